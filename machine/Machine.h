@@ -1,0 +1,105 @@
+// The simulated PC: the board, its ROM and video BIOS, a keyboard, a clock and DOS with a
+// drive C:. The platform boundary's host side (src/platform/host) drives it on behalf of the
+// program; the front ends (frontend/) feed it keys and look at its display.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "machine/Board.h"
+
+namespace z7x {
+
+// CPU registers of a software interrupt, in and out.
+struct CpuRegs {
+    uint16_t ax = 0, bx = 0, cx = 0, dx = 0;
+    uint16_t si = 0, di = 0, bp = 0;
+    uint16_t es = 0, ds = 0;
+    bool carry = false;
+};
+
+struct MachineConfig {
+    BoardConfig board;
+    std::optional<int> codepage = 437;         // nullopt: INT 21h AX=6601h fails (carry set)
+    std::optional<uint16_t> vbios_5001_bx;     // function 5001h answers AL=0 with this BX
+    std::optional<uint8_t> vbios_4b80_al;      // 4B80h answers AAh; INT 7Ah fn 08h returns this
+    std::filesystem::path drive_c = ".";       // host folder that is drive C: and the current dir
+    bool virtual_clock = true;                 // false: the host's real time
+    int heap_fail_from = 0;                    // the N-th allocation and all later fail; 0 never
+};
+
+// Thrown out of a key wait when the key script has no key left (the run ends, exit status 3).
+struct KeyScriptExhausted {};
+
+// What kind of key read is about to take a key (the screen record's second word).
+enum class KeyRead { Bios, Getch };
+
+// Hooks for the front ends. All default to nothing.
+class MachineObserver {
+public:
+    virtual ~MachineObserver() = default;
+    // The program is about to take a key; the screen is as the user sees it before the key.
+    virtual void before_key(KeyRead) {}
+    // The program has begun waiting out a timed pause (a busy wait on the time of day).
+    virtual void on_timed_pause() {}
+    // The program waits (key read, status poll, clock poll): a chance to bring a display up to date.
+    virtual void on_idle() {}
+};
+
+// Where keys come from: a key script, or a terminal.
+class KeySource {
+public:
+    virtual ~KeySource() = default;
+    // Next BIOS key word (scan code << 8 | character). With `wait` false, returns nullopt when
+    // no key is ready; with `wait` true blocks until one is. Throws KeyScriptExhausted when no
+    // key will ever come.
+    virtual std::optional<uint16_t> next_key(bool wait) = 0;
+};
+
+class VideoBios;
+class Dos;
+class Keyboard;
+class Clock;
+
+class Machine {
+public:
+    explicit Machine(const MachineConfig& config);
+    ~Machine();
+    Machine(const Machine&) = delete;
+    Machine& operator=(const Machine&) = delete;
+
+    Board& board();
+    VideoBios& bios();
+    Dos& dos();
+    Keyboard& keyboard();
+    Clock& clock();
+    const MachineConfig& config() const;
+
+    void set_key_source(KeySource* source);  // not owned
+    void set_observer(MachineObserver* observer);  // not owned; null for none
+    MachineObserver& observer();
+    // Every port access and interrupt that the program makes, one line each, in the trace format.
+    void set_trace(std::function<void(std::string_view)> sink);  // empty: tracing off
+
+    // ---- The CPU view used by the platform boundary (traced) -----------------------------
+    uint8_t in8(uint16_t port);
+    void out8(uint16_t port, uint8_t value);
+    uint16_t in16(uint16_t port);
+    void out16(uint16_t port, uint16_t value);
+    uint8_t read8(uint32_t linear);
+    void write8(uint32_t linear, uint8_t value);
+    void interrupt(int vector, CpuRegs& regs);
+    void trace_line(std::string_view line);  // "cli", "sti" and the like
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace z7x

@@ -1,0 +1,11 @@
+// The chip's CRTC timing tables, read from "z77xx.ini" and programmed after a VESA mode set.
+#ifndef Z7X_CRTC_H
+#define Z7X_CRTC_H
+
+void setcrtc7710(int mode, int flags);
+void setcrtc7730(int mode, int flags);
+void SetCRTC7710(int mode, int flags);
+void SetCRTC7730(int mode, int flags);
+void SetScanOffset(int mode, int memorycode);
+
+#endif

@@ -1,0 +1,83 @@
+// Mode tests: the mode set, the test frame, the pattern renderers, the 55 test functions and
+// the automatic and scripted runs.
+#ifndef Z7X_MODETEST_H
+#define Z7X_MODETEST_H
+
+#include <stdint.h>
+
+#include "platform/PLATFORM.h"
+#include "window/WINDOW.h"
+
+// ---- Video mode set ----------------------------------------------------------------------
+void SetMode(int ModeNum);
+
+// ---- Test frame --------------------------------------------------------------------------
+extern unsigned char* Buffer;
+extern FARPTR gfpBiosChar;   // the video BIOS's 8x14 font, 14 bytes per character
+extern FARPTR gfpVideoBase;  // A000h:0000h, the graphics window
+extern int gbInitial;
+extern int gBytePerPixel, gDeltaScan;
+
+int TestModeProlog(int ModeNum);
+void TestModeEpilog();
+void PauseOrNotWithMessage(int iArgument);
+void PauseOrNotWithoutMessage(int iArgument);
+void PrintPauseMessage(int iArgument);
+void DelayTime(int Second);
+void GetVideoInfo();
+
+// ---- Pattern records and renderers -------------------------------------------------------
+struct PACKAGE {
+    int16_t IniRow, IniCol, ScrWidth, ScrHeight, Row, Col, Width, Height;
+};
+struct PLANE {
+    int16_t StartRow, EndRow, StartCol, EndCol, Bpr;
+};
+struct HICOLOR {
+    int16_t ModeNo, Width, Height, Color, ExtColor;
+};
+extern PACKAGE* PackAge;
+extern PLANE* Plane;
+extern HICOLOR* HiColor;
+
+void ShowChar(int Row, int Col);
+void TextBar(int Row, int Col, int Width, int Height, int FixCol);
+void GraphicShow(PACKAGE* pack);
+void PlaneShow(PLANE* plane);
+void setbank(unsigned char bank);
+void HiColorShow(HICOLOR* hicolor, int iArgument);
+void MyShowString(unsigned char* pszString, int BPP, int DeltaScan);
+void MyDrawChar(unsigned char ascii, int x, int y);
+
+// ---- The 55 test functions ---------------------------------------------------------------
+#define Z7X_TEST_FN(name) void name(Window* cWCallingWindow, int iArgument);
+#define Z7X_TEXT_TESTS(X)                                                                     \
+    X(TextTestMode0) X(TextTestMode1) X(TextTestMode2) X(TextTestMode3) X(TextTestMode4)        \
+    X(TextTestMode5) X(TextTestMode6) X(TextTestMode7) X(TextTestModeD) X(TextTestModeE)        \
+    X(TextTestModeF) X(TextTestMode10) X(TextTestMode11) X(TextTestMode12) X(TextTestMode13)    \
+    X(TextTestMode50) X(TextTestMode51) X(TextTestMode52)
+#define Z7X_GRAPHIC_TESTS(X)                                                                  \
+    X(TestMode0) X(TestMode1) X(TestMode2) X(TestMode3) X(TestMode4) X(TestMode5) X(TestMode6)  \
+    X(TestMode7) X(TestModeD) X(TestModeE) X(TestModeF) X(TestMode10) X(TestMode11)             \
+    X(TestMode12) X(TestMode13) X(TestMode50) X(TestMode51) X(TestMode52)
+#define Z7X_MORE_TESTS(X)                                                                     \
+    X(TestMode101) X(TestMode102) X(TestMode103) X(TestMode104) X(TestMode105) X(TestMode106)   \
+    X(TestMode107) X(TestMode110) X(TestMode111) X(TestMode112) X(TestMode113) X(TestMode114)   \
+    X(TestMode115) X(TestMode116) X(TestMode117) X(TestMode118) X(TestMode119) X(TestMode11A)   \
+    X(TestMode120)
+Z7X_TEXT_TESTS(Z7X_TEST_FN)
+Z7X_GRAPHIC_TESTS(Z7X_TEST_FN)
+Z7X_MORE_TESTS(Z7X_TEST_FN)
+
+// ---- Automatic and scripted runs ---------------------------------------------------------
+extern unsigned char* gpszBuffer;
+void CharAutoTest(int iFlag);
+void GraphicAutoTest(int iFlag);
+void BarTest(unsigned char* pszString);
+void RunLog();
+int GetValidModeNo(unsigned char* pszModeNo);
+void VGAAndACCAutoTest(int iArgument);
+void AutoTextTestFunction(Window* cWCallingWindow, int iArgument);
+void AutoGraphicTestFunction(Window* cWCallingWindow, int iArgument);
+
+#endif

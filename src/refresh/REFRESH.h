@@ -1,0 +1,50 @@
+// Refresh-rate control: the chip's refresh fields, the refresh menus and listing, the
+// command-line setting and the start-up file editor.
+#ifndef Z7X_REFRESH_H
+#define Z7X_REFRESH_H
+
+#include "window/WINDOW.h"
+
+void UnlockProtect3CE(void);
+
+void SetRefresh640x60Hz(Window* cWCallingWindow, int iArgument);
+void SetRefresh640x72Hz(Window* cWCallingWindow, int iArgument);
+void SetRefresh640x75Hz(Window* cWCallingWindow, int iArgument);
+void SetRefresh800x56Hz(Window* cWCallingWindow, int iArgument);
+void SetRefresh800x60Hz(Window* cWCallingWindow, int iArgument);
+void SetRefresh800x72Hz(Window* cWCallingWindow, int iArgument);
+void SetRefresh800x75Hz(Window* cWCallingWindow, int iArgument);
+void SetRefresh1024xInterLace(Window* cWCallingWindow, int iArgument);
+void SetRefresh1024x60Hz(Window* cWCallingWindow, int iArgument);
+void SetRefresh1024x72Hz(Window* cWCallingWindow, int iArgument);
+void SetRefresh1024x75Hz(Window* cWCallingWindow, int iArgument);
+void SetRefresh1280xInterLace(Window* cWCallingWindow, int iArgument);
+void SetRefresh1280x60Hz(Window* cWCallingWindow, int iArgument);
+void SetRefresh1280x72Hz(Window* cWCallingWindow, int iArgument);
+void SetRefresh1280x75Hz(Window* cWCallingWindow, int iArgument);
+void SetRefresh1600xInterLace(Window* cWCallingWindow, int iArgument);
+void SetRefresh1600x60Hz(Window* cWCallingWindow, int iArgument);
+void SetRefresh1600x72Hz(Window* cWCallingWindow, int iArgument);
+void SetRefresh1600x75Hz(Window* cWCallingWindow, int iArgument);
+
+int GetRefreshR640x480(int iArgument);
+int GetRefreshR800x600(int iArgument);
+int GetRefreshR1024x768(int iArgument);
+int GetRefreshR1280x1024(int iArgument);
+int GetRefreshR1600x1200(int iArgument);
+
+void SetIndexR640x480(Window* cWCallingWindow, int iArgument);
+void SetIndexR800x600(Window* cWCallingWindow, int iArgument);
+void SetIndexR1024x768(Window* cWCallingWindow, int iArgument);
+void SetIndexR1280x1024(Window* cWCallingWindow, int iArgument);
+void SetIndexR1600x1200(Window* cWCallingWindow, int iArgument);
+void ShowSelectedRefresh(Window* cWCallingWindow, int iArgument);
+
+extern int iLastValidValue[5];
+extern const int iXLocation[5];
+extern const int iYLocation[4];
+
+int IsRefresh(unsigned char* pszString);
+void ModifyBat(unsigned char* pszString);
+
+#endif

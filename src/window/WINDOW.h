@@ -1,0 +1,89 @@
+// Text-mode windows: framed, shadowed rectangles drawn straight into the colour text page with
+// save-under, and the keyboard loop that walks a tree of them.
+#ifndef Z7X_WINDOW_H
+#define Z7X_WINDOW_H
+
+#include <stdint.h>
+
+enum BOOL : int16_t { FALSE = 0, TRUE = 1 };
+
+struct MESSAGE {
+    const char* Message;   // zero-terminated; a line feed separates lines
+    int16_t MessageColor;  // text attribute byte (low 8 bits)
+};
+
+struct FRAME {
+    int16_t Left, Top, Right, Bottom;  // inner rectangle, 1-based, inclusive
+    int16_t FrameSet;                  // index into SupportedFrameSet
+    int16_t FrameColor;                // attribute of the border and the inner fill
+    BOOL Shadow;                       // carried only; drawing takes the caller's choice
+    unsigned char BackGround;          // fill character of the inner rectangle
+};
+
+struct FRAMESET {
+    int16_t LeftTopCorner, LeftBottomCorner, RightTopCorner, RightBottomCorner;
+    int16_t TopBottomBorder, LeftRightBorder, LeftRightCorner, RightLeftCorner;
+};
+
+extern const FRAMESET SupportedFrameSet[6];
+
+class Window;
+typedef void (*TYPE_MESSAGEFUN)(Window*, int);
+typedef void (*TYPE_FUN)(Window*, int);
+
+class Window {
+public:
+    MESSAGE* Message;
+    MESSAGE* Title;
+    FRAME* Frame;
+    Window* SubWindow[100];
+    int iSubWindowIndex;
+    int iIndex;
+    Window* ParentWindow;
+    Window* FriendWindow;
+    TYPE_MESSAGEFUN WindowFunction;
+    unsigned char* LastMemory;
+    BOOL Shadow;
+
+private:
+    void SetParent(Window* hWindow);
+    void CorrectFrameSize();
+
+public:
+    Window(MESSAGE* pMessage, MESSAGE* pTitle, FRAME* pFrame, void (*pFunction)(Window*, int));
+    void SetMessage(MESSAGE* pMessage);
+    void SetTitle(MESSAGE* pTitle);
+    MESSAGE* GetTitle();
+    void SetChild(Window* hWindow);
+    void SetIndex(int i);
+    void SetFriend(Window* hWindow);
+    Window* GetFriend();
+    Window* GetParent();
+    Window* GetChild(int iIndex);
+    int GetChildNum();
+    void SetWindowFunction(void (*pFunction)(Window*, int));
+    void RunWindowFunction(int iArgument);
+    void ShowWindow(BOOL bShow, BOOL bShadow);
+    void FlushWindow();
+    int SelectItem();
+    void ReShowSelection();
+    FRAME* GetFrame();
+};
+
+class MessageWindow : public Window {
+public:
+    TYPE_MESSAGEFUN MessageWindowFunction;
+    MessageWindow(MESSAGE* pMessage, MESSAGE* pTitle, FRAME* pFrame,
+                  void (*pFunction)(Window*, int));
+    ~MessageWindow();
+    void RunWindowFunction(int iArgument);
+    void SendMessage(int iArgument);
+    void SetMessageFunction(void (*pFunction)(Window*, int));
+};
+
+// Cell primitives on the colour text page at B800h (columns 1-80, rows 1-25).
+void v_poke(unsigned p, int x, int y, int attrib, int color);
+unsigned peek(unsigned segment, unsigned offset);
+void poke(unsigned segment, unsigned offset, unsigned value);
+
+#endif

@@ -1,0 +1,2 @@
+// Placeholder: converts the ROM fonts once written.
+int main() { return 0; }
