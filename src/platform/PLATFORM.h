@@ -38,6 +38,7 @@ struct INTREGS {
     uint16_t si, di, bp;
     uint16_t es, ds;
     int cflag;  // carry flag: non-zero when set
+    int zflag;  // zero flag: non-zero when set (INT 16h AH=01h: set when no key is waiting)
 };
 void CallInterrupt(int vector, INTREGS* regs);
 
