@@ -4,6 +4,13 @@
 
 #include "window/WINDOW.h"
 
+// Room for the largest report: 36 memory entries of at most 42 characters each
+// (" Memory R/W Error : Seg " 24, up to 4 hex digits, " , Offset " 10, up to 4 hex digits),
+// a line feed after every second entry (18), the closing " == Too Many Errors == " (23) and the
+// terminating zero. Every other diagnostic's full report is shorter; appending stops at the
+// capacity all the same.
+enum { ERROR_MESSAGE_SIZE = 36 * 42 + 18 + 23 + 1 };
+
 extern unsigned char ErrorMessageString256[];  // report of the running diagnostic
 
 int ROMCheckSum();
