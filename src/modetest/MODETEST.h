@@ -49,6 +49,13 @@ void HiColorShow(HICOLOR* hicolor, int iArgument);
 void MyShowString(unsigned char* pszString, int BPP, int DeltaScan);
 void MyDrawChar(unsigned char ascii, int x, int y);
 
+// Fixed patterns of TestMode4/5 (four CGA bars), TestMode6 (two CGA halves), TestModeF and
+// TestMode11 (two planar halves on the given lines) and TestMode13 (the 16 x 16 colour grid).
+void DrawCgaFourBars();
+void DrawCgaTwoHalves();
+void DrawPlanarHalves(int FirstLine, int LastLine);
+void DrawMode13Grid();
+
 // ---- The 55 test functions ---------------------------------------------------------------
 #define Z7X_TEST_FN(name) void name(Window* cWCallingWindow, int iArgument);
 #define Z7X_TEXT_TESTS(X)                                                                     \

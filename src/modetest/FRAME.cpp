@@ -1,0 +1,126 @@
+// The frame every mode test runs in: save the menu screen, set the mode (with the chip's CRTC
+// table for VESA modes), light the border; afterwards the pause, and back to the menu text mode
+// with the screen as it was. Also the ROM font lookup that the graphics captions use.
+#include <stdint.h>
+
+#include "center/CENTER.h"
+#include "chip/CRTC.h"
+#include "modetest/MODEIO.h"
+#include "modetest/MODETEST.h"
+#include "shell/MMODE.h"
+
+unsigned char* Buffer;
+FARPTR gfpBiosChar;
+FARPTR gfpVideoBase;
+int gbInitial;
+int gBytePerPixel, gDeltaScan;
+
+namespace {
+
+const int SCREEN_BYTES = 80 * 25 * 2;
+
+// Only carry the font address out of the BIOS call.
+int SaveBP, segChar, offChar;
+
+int MenuTextMode() {
+    return ChkDbs == 5 ? 2 : 3;
+}
+
+void WaitForUser() {
+    if (Center)
+        CorrectPosition();
+    else
+        BiosReadKey();
+}
+
+}  // namespace
+
+int TestModeProlog(int ModeNum) {
+    Buffer = (unsigned char*)HeapAlloc(SCREEN_BYTES);
+    if (!Buffer) {
+        ConsoleWrite("Allocation Failed ...\n");
+        ConsoleGetch();
+        return 0;
+    }
+    ConsoleSaveRect(1, 1, 80, 25, Buffer);
+    SetMode(ModeNum);
+    if (CRTCTable) {
+        if (iWhatChip == 1)
+            setcrtc7730(ModeNum, 0);
+        else
+            setcrtc7710(ModeNum, 0);
+    }
+    // Border colour 3Fh: attribute index 11h (overscan) with the palette-address-source bit set
+    // so the display stays on; the BIOS mode set left the flip-flop in the index state.
+    PortOut(ATTR_INDEX, 0x31);
+    PortOutW(ATTR_INDEX, 0x003F);
+    return 1;
+}
+
+void TestModeEpilog() {
+    SetMode(MenuTextMode());
+    if (Buffer) {
+        ConsoleRestoreRect(1, 1, 80, 25, Buffer);
+        HeapFree(Buffer);
+        Buffer = 0;
+    }
+}
+
+void PauseOrNotWithMessage(int iArgument) {
+    if (iArgument == 0) {
+        if (Center) {
+            ConsolePrintf("%s", " \n\n    Press any [ECS] to continue...");
+            CorrectPosition();
+        } else {
+            ConsolePrintf("%s", " \n\n    Press any key to continue...");
+            BiosReadKey();
+        }
+    } else if (iArgument == 1) {
+        DelayTime(3);
+    } else {
+        DelayTime(iArgument);
+    }
+}
+
+void PauseOrNotWithoutMessage(int iArgument) {
+    if (iArgument == 0)
+        WaitForUser();
+    else if (iArgument == 1)
+        DelayTime(3);
+    else
+        DelayTime(iArgument);
+}
+
+void PrintPauseMessage(int iArgument) {
+    if (iArgument == 0) ConsolePrintf("%s", "  Press any key to continue...");
+}
+
+// Busy wait on the time of day until the seconds field has advanced by `Second` whole
+// seconds. Each time the field wraps past 59 the start counts as 60 less.
+void DelayTime(int Second) {
+    if (Second <= 0) return;
+    TIMEOFDAY now;
+    GetTimeOfDay(&now);
+    long start = now.second;
+    int last = now.second;
+    for (;;) {
+        GetTimeOfDay(&now);
+        if (now.second < last) start -= 60;
+        last = now.second;
+        if (now.second - start >= Second) return;
+    }
+}
+
+void GetVideoInfo() {
+    INTREGS regs = {};
+    regs.ax = 0x1130;
+    regs.bx = 0x0200;  // BH = 02h: the 8x14 ROM font
+    regs.bp = (uint16_t)SaveBP;
+    CallInterrupt(0x10, &regs);
+    segChar = regs.es;
+    offChar = regs.bp;
+    gfpBiosChar.segment = (uint16_t)segChar;
+    gfpBiosChar.offset = (uint16_t)offChar;
+    gfpVideoBase.segment = SEG_GRAPHICS;
+    gfpVideoBase.offset = 0;
+}
