@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "machine/RegisterFile.h"
+
 namespace z7x {
 
 enum class ChipModel { Z7710, Z7730 };
@@ -38,7 +40,7 @@ struct BoardConfig {
 };
 
 class Board {
-public:
+  public:
     explicit Board(const BoardConfig& config);
 
     ChipModel chip() const { return chip_; }
@@ -60,7 +62,7 @@ public:
     // ---- Raw view (no side effects) --------------------------------------------------------
     // Every register index the board has in a block, ascending (the state file lists these).
     std::vector<unsigned> register_indices(RegBlock block) const;
-    uint8_t reg(RegBlock block, unsigned index) const;   // Misc: index 0; GE blocks: low byte
+    uint8_t reg(RegBlock block, unsigned index) const;  // Misc: index 0; GE blocks: low byte
     void set_reg(RegBlock block, unsigned index, uint8_t value);
     uint16_t ge_reg(RegBlock block, unsigned index) const;  // GE blocks only
     void set_ge_reg(RegBlock block, unsigned index, uint16_t value);
@@ -69,7 +71,9 @@ public:
     std::array<std::array<uint8_t, 3>, 256>& dac() { return dac_; }
     const std::array<std::array<uint8_t, 3>, 256>& dac() const { return dac_; }
     uint8_t dac_pixel_mask() const { return dac_mask_; }
-    uint8_t dac_pixel_format() const { return dac_format_; }  // 0 indexed, 1 15-bit, 2 16-bit, 3 24-bit
+    uint8_t dac_pixel_format() const {
+        return dac_format_;
+    }  // 0 indexed, 1 15-bit, 2 16-bit, 3 24-bit
     // Clock synthesiser values written through palette index 3 while GC 18h bit 7 is set.
     uint8_t synth_n() const { return synth_n_; }
     uint8_t synth_mp() const { return synth_mp_; }
@@ -83,16 +87,83 @@ public:
     // Number of 64 KB banks the window has, derived from the memory size.
     static uint32_t bank_size() { return 0x10000; }
 
-private:
-    // Register files, latches, flip-flops and the chip's extension state are the
-    // implementation's own (see docs/board-model.md); add members freely below.
+    // Raw setters for what the register state file keeps beside the indexed registers.
+    void set_dac_pixel_mask(uint8_t value) { dac_mask_ = value; }
+    void set_dac_pixel_format(uint8_t value) { dac_format_ = value; }
+    void set_synth(uint8_t n, uint8_t mp) { synth_n_ = n, synth_mp_ = mp; }
+
+    // The board's own fonts (code page 437, 256 glyphs of `height` bytes, one byte a row, bit 7
+    // the leftmost pixel), whatever ROM image is mapped; null for a height other than 8, 14, 16.
+    static const uint8_t* font_data(int height);
+    // The ROM the board carries when no image replaces it.
+    static std::vector<uint8_t> own_rom(ChipModel chip);
+    static constexpr uint32_t rom_size() { return 0x8000; }
+
+  private:
+    // Port handlers, one group per register block (one source file each).
+    uint8_t seq_in(uint16_t port);
+    void seq_out(uint16_t port, uint8_t value);
+    uint8_t crtc_in(uint16_t port);
+    void crtc_out(uint16_t port, uint8_t value);
+    uint8_t gc_in(uint16_t port);
+    void gc_out(uint16_t port, uint8_t value);
+    uint8_t attr_in(uint16_t port);
+    void attr_out(uint16_t port, uint8_t value);
+    uint8_t dac_in(uint16_t port);
+    void dac_out(uint16_t port, uint8_t value);
+    uint8_t status_in();
+    bool is_ge_port(uint16_t port) const;
+    uint16_t ge_in(uint16_t port);
+    void ge_out(uint16_t port, uint16_t value);
+    RegisterFile* file(RegBlock block);
+    const RegisterFile* file(RegBlock block) const;
+    GeRegisterFile* ge_file(RegBlock block);
+    const GeRegisterFile* ge_file(RegBlock block) const;
+    bool lock_closed(Lock lock) const;
+    void apply_faults(const BoardConfig& config);
+    void chip_power_on(uint32_t vram_bytes);  // ChipExtensions.cpp
+    void vga_power_on();
+
+    // Video memory (VideoMemory.cpp).
+    void update_memory_map();  // after any register write that changes how the window maps
+    uint8_t vram_read(uint32_t offset);
+    void vram_write(uint32_t offset, uint8_t value);
+    void vram_write_general(uint32_t offset, uint8_t value);
+    uint8_t fault_mask(uint32_t byte) const;
+
     ChipModel chip_;
     std::vector<uint8_t> vram_;
     std::vector<uint8_t> rom_;
+    bool rom_mapped_ = true;
     std::array<std::array<uint8_t, 3>, 256> dac_{};
     uint8_t dac_mask_ = 0xFF;
     uint8_t dac_format_ = 0;
     uint8_t synth_n_ = 0, synth_mp_ = 0;
+
+    RegisterFile misc_, seq_, crtc_, gc_, attr_;
+    GeRegisterFile ge_c6_{1, false}, ge_c4_{15, true}, ge_cc_{12, true};
+    uint8_t seq_index_ = 0, crtc_index_ = 0, gc_index_ = 0;
+    uint8_t attr_index_ = 0;       // with the palette-address-source bit 20h
+    bool attr_flip_data_ = false;  // the 3C0h flip-flop: false = next write is an index
+    unsigned status_reads_ = 0;
+
+    // DAC port state.
+    uint8_t dac_write_index_ = 0, dac_read_index_ = 0;
+    uint8_t dac_write_step_ = 0, dac_read_step_ = 0;  // component 0-2 (synthesiser: byte 0-1)
+    bool dac_reading_ = false;  // 3C7h read: 03h after a read index was set, 00h after a write
+    std::array<uint8_t, 3> dac_pending_{};
+    std::vector<bool> dac_faults_ = std::vector<bool>(256);
+
+    // Memory map, recomputed by update_memory_map.
+    enum class WritePath : uint8_t { Linear, Planar, General };
+    std::array<uint8_t, 4> latch_{};
+    uint32_t window_base_ = 0xB8000, window_size_ = 0x8000;
+    uint32_t write_bank_ = 0, read_bank_ = 0;  // byte offsets added to the window offset
+    uint32_t plane_size_ = 0;
+    WritePath write_path_ = WritePath::General;
+    bool chain4_ = false, odd_even_write_ = false, odd_even_read_ = false;
+    uint8_t map_mask_ = 0x0F;
+    uint64_t vram_fault_segments_ = 0;  // bit s: the first word of 64 KB segment s is broken
 };
 
 }  // namespace z7x

@@ -1,0 +1,164 @@
+// Video memory: four planes interleaved byte by byte (byte o of plane p is memory byte
+// 4o + p), seen through the window that GC 06h selects, with the chip's 64 KB banks in the
+// A000h window, the VGA's write modes 0-3, read modes 0-1 and latches.
+#include "machine/Board.h"
+
+namespace z7x {
+
+namespace {
+
+constexpr uint8_t kBankEnable = 0x80;  // GC 10h / 11h bit 7
+constexpr uint8_t kBankBits = 0x3F;
+
+uint8_t rotate_right(uint8_t value, unsigned count) {
+    count &= 7;
+    return static_cast<uint8_t>((value >> count) | (value << ((8 - count) & 7)));
+}
+
+uint8_t expand(unsigned bit) {
+    return bit ? 0xFF : 0x00;
+}
+
+}  // namespace
+
+bool Board::decodes_memory(uint32_t linear) {
+    return linear >= 0xA0000 && linear < 0xC8000;
+}
+
+void Board::update_memory_map() {
+    static constexpr uint32_t kBase[4] = {0xA0000, 0xA0000, 0xB0000, 0xB8000};
+    static constexpr uint32_t kSize[4] = {0x20000, 0x10000, 0x8000, 0x8000};
+    const unsigned map = (gc_.get(0x06) >> 2) & 3;
+    window_base_ = kBase[map];
+    window_size_ = kSize[map];
+    const auto bank = [&](unsigned index) -> uint32_t {
+        const uint8_t value = gc_.get(index);
+        if (map > 1 || !(value & kBankEnable)) return 0;
+        return static_cast<uint32_t>(value & kBankBits) * bank_size();
+    };
+    write_bank_ = bank(0x10);
+    read_bank_ = bank(0x11);
+    map_mask_ = seq_.get(0x02) & 0x0F;
+    // Extended packed-pixel modes (GC 0Fh bit 0) address memory linearly, as chain-4 does.
+    chain4_ = (seq_.get(0x04) & 0x08) || (gc_.get(0x0F) & 0x01);
+    odd_even_write_ = !chain4_ && !(seq_.get(0x04) & 0x04);
+    odd_even_read_ = !chain4_ && (gc_.get(0x05) & 0x10);
+    const bool plain_write = (gc_.get(0x05) & 0x03) == 0 && (gc_.get(0x01) & 0x0F) == 0 &&
+                             gc_.get(0x03) == 0 && gc_.get(0x08) == 0xFF;
+    if (!plain_write || odd_even_write_)
+        write_path_ = WritePath::General;
+    else
+        write_path_ = chain4_ ? WritePath::Linear : WritePath::Planar;
+}
+
+uint8_t Board::fault_mask(uint32_t byte) const {
+    if ((byte & 0xFFFE) != 0 || vram_fault_segments_ == 0) return 0;
+    return (vram_fault_segments_ >> (byte >> 16)) & 1 ? 0xFF : 0x00;
+}
+
+uint8_t Board::mem_read8(uint32_t linear) {
+    const uint32_t offset = linear - window_base_;
+    if (offset < window_size_) return vram_read(offset);
+    if (linear >= 0xC0000 && linear < 0xC0000 + rom_size())
+        return rom_mapped_ ? rom_[linear - 0xC0000] : 0xFF;
+    return 0xFF;
+}
+
+void Board::mem_write8(uint32_t linear, uint8_t value) {
+    const uint32_t offset = linear - window_base_;
+    if (offset < window_size_) vram_write(offset, value);
+}
+
+uint8_t Board::vram_read(uint32_t window_offset) {
+    const uint32_t address = window_offset + read_bank_;
+    uint32_t offset;
+    unsigned plane;
+    if (chain4_) {
+        offset = address >> 2, plane = address & 3;
+    } else if (odd_even_read_) {
+        offset = address >> 1, plane = (gc_.get(0x04) & 2) | (address & 1);
+    } else {
+        offset = address, plane = gc_.get(0x04) & 3;
+    }
+    if (offset >= plane_size_) return 0xFF;
+    const uint32_t byte = offset * 4;
+    for (unsigned p = 0; p < 4; ++p) latch_[p] = vram_[byte + p] ^ fault_mask(byte + p);
+    if (!(gc_.get(0x05) & 0x08)) return latch_[plane];
+    // Read mode 1: a bit is set where every plane that counts matches the compare colour.
+    const uint8_t compare = gc_.get(0x02), care = gc_.get(0x07);
+    uint8_t result = 0xFF;
+    for (unsigned p = 0; p < 4; ++p)
+        if (care & (1u << p)) result &= ~(latch_[p] ^ expand(compare & (1u << p)));
+    return result;
+}
+
+void Board::vram_write(uint32_t window_offset, uint8_t value) {
+    // The common cases first: plain byte stores in packed and planar modes.
+    if (write_path_ == WritePath::Linear) {
+        const uint32_t address = window_offset + write_bank_;
+        if (address < vram_.size() && (map_mask_ >> (address & 3)) & 1) vram_[address] = value;
+        return;
+    }
+    if (write_path_ == WritePath::Planar) {
+        const uint32_t offset = window_offset + write_bank_;
+        if (offset >= plane_size_) return;
+        uint8_t* planes = &vram_[offset * 4];
+        if (map_mask_ & 1) planes[0] = value;
+        if (map_mask_ & 2) planes[1] = value;
+        if (map_mask_ & 4) planes[2] = value;
+        if (map_mask_ & 8) planes[3] = value;
+        return;
+    }
+    vram_write_general(window_offset, value);
+}
+
+void Board::vram_write_general(uint32_t window_offset, uint8_t value) {
+    const uint32_t address = window_offset + write_bank_;
+    uint32_t offset;
+    unsigned planes;
+    if (chain4_) {
+        offset = address >> 2, planes = 1u << (address & 3);
+    } else if (odd_even_write_) {
+        offset = address >> 1, planes = address & 1 ? 0x0A : 0x05;
+    } else {
+        offset = address, planes = 0x0F;
+    }
+    planes &= map_mask_;
+    if (offset >= plane_size_ || planes == 0) return;
+
+    const unsigned mode = gc_.get(0x05) & 3;
+    const uint8_t set_reset = gc_.get(0x00), enable = gc_.get(0x01);
+    const unsigned rotate = gc_.get(0x03) & 7, function = (gc_.get(0x03) >> 3) & 3;
+    const uint8_t rotated = rotate_right(value, rotate);
+    uint8_t bit_mask = gc_.get(0x08);
+    if (mode == 3) bit_mask &= rotated;
+    for (unsigned p = 0; p < 4; ++p) {
+        if (!(planes & (1u << p))) continue;
+        const uint8_t latch = latch_[p];
+        if (mode == 1) {
+            vram_[offset * 4 + p] = latch;
+            continue;
+        }
+        uint8_t data;
+        if (mode == 0)
+            data = (enable & (1u << p)) ? expand(set_reset & (1u << p)) : rotated;
+        else if (mode == 2)
+            data = expand(value & (1u << p));
+        else
+            data = expand(set_reset & (1u << p));
+        switch (function) {
+            case 1:
+                data &= latch;
+                break;
+            case 2:
+                data |= latch;
+                break;
+            case 3:
+                data ^= latch;
+                break;
+        }
+        vram_[offset * 4 + p] = static_cast<uint8_t>((data & bit_mask) | (latch & ~bit_mask));
+    }
+}
+
+}  // namespace z7x
