@@ -1,8 +1,275 @@
-// Placeholder: does nothing until this module is built.
+// The chip's CRTC timing tables: after a VESA mode set, the timing that the video BIOS
+// programmed is replaced by a table from "z77xx.ini", chosen by the chip model, the mode, (on
+// the Z7710) the pixel-depth tag and the refresh code in force for the mode's resolution.
+//
+// A section per model and mode ("Z7710_101_08_CRTC", "Z7730_101_CRTC") holds "Number" tables,
+// items "0" to Number - 1; each table is 72 hexadecimal digits, 36 bytes. A missing file,
+// section or table, or a table that is not 72 hexadecimal digits, leaves the BIOS timing.
 #include "chip/CRTC.h"
 
-void setcrtc7710(int, int) {}
-void setcrtc7730(int, int) {}
-void SetCRTC7710(int, int) {}
-void SetCRTC7730(int, int) {}
-void SetScanOffset(int, int) {}
+#include <stdio.h>
+#include <string.h>
+
+#include "chip/PROFILE.h"
+#include "platform/PLATFORM.h"
+
+static const uint16_t GC_INDEX = 0x3CE;
+static const uint16_t GC_DATA = 0x3CF;
+static const uint16_t CRTC_INDEX = 0x3D4;
+static const uint16_t CRTC_DATA = 0x3D5;
+static const uint16_t MISC_READ = 0x3CC;
+static const uint16_t MISC_WRITE = 0x3C2;
+static const uint16_t DAC_MASK = 0x3C6;  // the pixel-format register while GC 18h bit 7
+static const uint16_t DAC_WRITE_INDEX = 0x3C8;
+static const uint16_t DAC_DATA = 0x3C9;
+
+static const uint8_t GC_PROTECT = 0xFF;
+static const uint8_t PROTECT_TIMING = 0x07;
+static const uint8_t GC_OFFSET_UNIT = 0x0A;  // bit 7: CRTC offset in 8-byte units
+static const uint8_t GC_MEMORY = 0x12;       // bits 0-1 memory size code
+static const uint8_t GC_REFRESH = 0x13;
+static const uint8_t GC_CLOCK_CYCLES = 0x15;  // bits 0-2 VCLK cycles per pixel - 1
+static const uint8_t GC_FIFO = 0x16;
+static const uint8_t GC_DAC_EXTENSION = 0x18;  // bit 6 16-bit path, bit 7 DAC extension access
+static const uint8_t GC_REFRESH2 = 0x28;
+static const uint8_t CRTC_OFFSET = 0x13;
+static const uint8_t CRTC_PROTECT = 0x11;   // bit 7 write-protects CRTC 00h-07h
+static const uint8_t CRTC_OVERFLOW = 0x81;  // bit 0 offset bit 8
+static const uint8_t CRTC_EXTENDED = 0xFF;  // bit 0 enables CRTC 80h-83h
+static const uint8_t PALETTE_CLOCK = 3;     // palette index of the clock synthesiser
+
+static const char PROFILE_FILE[] = "z77xx.ini";
+
+enum {
+    TABLE_BYTES = 36,
+    TABLE_DIGITS = 2 * TABLE_BYTES,
+    TABLE_BUFFER = TABLE_DIGITS + 1,
+    SECTION_SIZE = 32
+};
+
+// The last table loaded, per chip model. A key is recorded only after its table has loaded.
+struct CRTCCACHE {
+    int iMode;
+    uint16_t uRefresh;
+    int iFlags;
+    uint8_t Table[TABLE_BYTES];
+    int iLastItem;   // Number - 1
+    int bAnyTiming;  // Z7710: one of bytes 0 to 31 is non-zero
+};
+static CRTCCACHE Cache7710, Cache7730;
+
+static uint8_t GcRead(uint8_t index) {
+    PortOut(GC_INDEX, index);
+    return PortIn(GC_DATA);
+}
+static void GcWrite(uint8_t index, uint8_t value) {
+    PortOut(GC_INDEX, index);
+    PortOut(GC_DATA, value);
+}
+static uint8_t CrtcRead(uint8_t index) {
+    PortOut(CRTC_INDEX, index);
+    return PortIn(CRTC_DATA);
+}
+static void CrtcWrite(uint8_t index, uint8_t value) {
+    PortOutW(CRTC_INDEX, (uint16_t)((value << 8) | index));
+}
+
+// Shift of the refresh field that a mode's resolution uses; every mode not listed uses the
+// 1024x768 field (shift 0).
+struct MODESHIFT {
+    int iMode;
+    int iShift;
+};
+static const MODESHIFT ModeShift[] = {
+    {0x101, 4}, {0x110, 4}, {0x111, 4}, {0x112, 4},              // 640x480
+    {0x102, 2}, {0x103, 2}, {0x113, 2}, {0x114, 2}, {0x115, 2},  // 800x600
+    {0x104, 0}, {0x105, 0}, {0x116, 0}, {0x117, 0},              // 1024x768
+    {0x106, 6}, {0x107, 6},                                      // 1280x1024
+    {0x120, 8},                                                  // 1600x1200
+};
+
+static int RefreshShift(int mode) {
+    for (size_t i = 0; i < sizeof(ModeShift) / sizeof(ModeShift[0]); i++)
+        if (ModeShift[i].iMode == mode) return ModeShift[i].iShift;
+    return 0;
+}
+
+// The refresh code of a mode: the resolution's 2-bit field, and on the Z7730 the third bit
+// from index 28h bits 2-6.
+static int RefreshCode(int mode, uint16_t uRefresh) {
+    int s = RefreshShift(mode);
+    return ((uRefresh >> s) & 3) | (((uRefresh >> (10 + s / 2)) & 1) << 2);
+}
+
+static int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// Reads the table of the mode's refresh code from section pszSection into pCache and records
+// its key; 0 (and pCache unchanged) when the section, its Number or the table is missing or the
+// table is not 72 hexadecimal digits.
+static int LoadTable(const char* pszSection, int mode, uint16_t uRefresh, int flags,
+                     CRTCCACHE* pCache) {
+    int iNumber = MYPRIVATEPROFILEINT(pszSection, "Number", 0, PROFILE_FILE);
+    if (iNumber <= 0) return 0;
+    int iCode = RefreshCode(mode, uRefresh);
+    if (iCode > iNumber - 1) iCode = iNumber - 1;
+    char szItem[2] = {(char)('0' + iCode), 0};
+
+    char szTable[TABLE_BUFFER];
+    MYPRIVATEPROFILESTRING(pszSection, szItem, pszSection, szTable, TABLE_BUFFER, PROFILE_FILE);
+    if (strncmp(szTable, pszSection, strlen(pszSection)) == 0) return 0;  // no such item
+
+    uint8_t Table[TABLE_BYTES];
+    for (int i = 0; i < TABLE_BYTES; i++) {
+        int iHigh = HexDigit(szTable[2 * i]);
+        int iLow = iHigh < 0 ? -1 : HexDigit(szTable[2 * i + 1]);
+        if (iLow < 0) return 0;  // short or not hexadecimal: keep the BIOS timing
+        Table[i] = (uint8_t)(iHigh * 16 + iLow);
+    }
+    memcpy(pCache->Table, Table, TABLE_BYTES);
+    pCache->iLastItem = iNumber - 1;
+    pCache->bAnyTiming = 0;
+    for (int i = 0; i < 32; i++)
+        if (Table[i] != 0) pCache->bAnyTiming = 1;
+    pCache->iMode = mode;
+    pCache->uRefresh = uRefresh;
+    pCache->iFlags = flags;
+    return 1;
+}
+
+static int CacheHolds(const CRTCCACHE* pCache, int mode, uint16_t uRefresh, int flags) {
+    return pCache->iMode == mode && pCache->uRefresh == uRefresh && pCache->iFlags == flags;
+}
+
+// Writes bytes 0 to 24 to CRTC 00h-18h and the next three or four bytes from CRTC index
+// iExtendedFirst on.
+static void WriteCrtcBytes(const uint8_t* Table, uint8_t iExtendedFirst, int iExtended) {
+    for (int i = 0; i <= 0x18; i++) CrtcWrite((uint8_t)i, Table[i]);
+    for (int i = 0; i < iExtended; i++) CrtcWrite((uint8_t)(iExtendedFirst + i), Table[25 + i]);
+}
+
+static void UnprotectCrtc(void) {
+    // Disable CRTC write protection of indices 00h-07h.
+    CrtcWrite(CRTC_PROTECT, (uint8_t)(CrtcRead(CRTC_PROTECT) & 0x7F));
+}
+
+static void SetClockSelect(uint8_t uMisc, uint8_t uCycles) {
+    PortOut(MISC_WRITE, (uint8_t)((PortIn(MISC_READ) & 0xF3) | uMisc));
+    GcWrite(GC_CLOCK_CYCLES, (uint8_t)((GcRead(GC_CLOCK_CYCLES) & 0xF8) | uCycles));
+}
+
+// The clock synthesiser: palette index 3 while the DAC extension is open.
+static void WriteSynthesiser(uint8_t uN, uint8_t uMP) {
+    PortOut(DAC_WRITE_INDEX, PALETTE_CLOCK);
+    if (uN != 0) {
+        PortOut(DAC_DATA, uN);
+        PortOut(DAC_DATA, uMP);
+    }
+}
+
+void SetCRTC7710(int mode, int flags) {
+    GcWrite(GC_PROTECT, PROTECT_TIMING);
+    uint16_t uRefresh = GcRead(GC_REFRESH);
+    if (!CacheHolds(&Cache7710, mode, uRefresh, flags)) {
+        const char* pszDepth = (GcRead(GC_DAC_EXTENSION) & 0x40) ? "16" : "08";
+        char szSection[SECTION_SIZE];
+        snprintf(szSection, sizeof(szSection), "Z7710_%03x_%s_CRTC", (unsigned)mode & 0xFFFu,
+                 pszDepth);
+        if (!LoadTable(szSection, mode, uRefresh, flags, &Cache7710)) return;
+    }
+    const uint8_t* Table = Cache7710.Table;
+
+    uint8_t uProtect = GcRead(GC_PROTECT);
+    GcWrite(GC_PROTECT, PROTECT_TIMING);
+    uint8_t uExtended = CrtcRead(CRTC_EXTENDED);
+    CrtcWrite(CRTC_EXTENDED, 0x01);
+
+    // Non-interlaced 1024x768 hi-colour counts its offset in 16-byte units.
+    if ((mode == 0x116 || mode == 0x117) && (uRefresh & 3) != 0)
+        GcWrite(GC_OFFSET_UNIT, (uint8_t)(GcRead(GC_OFFSET_UNIT) & 0x7F));
+    UnprotectCrtc();
+
+    if (Cache7710.bAnyTiming) {
+        WriteCrtcBytes(Table, 0x81, 3);
+        SetClockSelect(Table[28], Table[29]);
+        if (Table[30] != 0 || Table[31] != 0) {
+            uint8_t uDac = GcRead(GC_DAC_EXTENSION);
+            GcWrite(GC_DAC_EXTENSION, (uint8_t)(uDac | 0x80));
+            WriteSynthesiser(Table[30], Table[31]);
+            GcWrite(GC_DAC_EXTENSION, uDac);
+        }
+    }
+
+    CrtcWrite(CRTC_EXTENDED, uExtended);
+    GcWrite(GC_PROTECT, uProtect);
+}
+
+void SetCRTC7730(int mode, int flags) {
+    GcWrite(GC_PROTECT, PROTECT_TIMING);
+    uint16_t uRefresh = (uint16_t)((GcRead(GC_REFRESH2) << 8) | GcRead(GC_REFRESH));
+    if (!CacheHolds(&Cache7730, mode, uRefresh, flags)) {
+        char szSection[SECTION_SIZE];
+        snprintf(szSection, sizeof(szSection), "Z7730_%03x_CRTC", (unsigned)mode & 0xFFFu);
+        if (!LoadTable(szSection, mode, uRefresh, flags, &Cache7730)) return;
+    }
+    const uint8_t* Table = Cache7730.Table;
+
+    CrtcWrite(CRTC_EXTENDED, 0x01);
+    UnprotectCrtc();
+    WriteCrtcBytes(Table, 0x80, 4);
+    SetClockSelect(Table[29], Table[30]);
+
+    uint8_t uDac = (uint8_t)((GcRead(GC_DAC_EXTENSION) & 0xBF) | Table[31]);
+    GcWrite(GC_DAC_EXTENSION, (uint8_t)(uDac | 0x80));
+    PortOut(DAC_MASK, Table[32]);
+    WriteSynthesiser(Table[33], Table[34]);
+    GcWrite(GC_DAC_EXTENSION, uDac);
+
+    GcWrite(GC_OFFSET_UNIT, (uint8_t)((GcRead(GC_OFFSET_UNIT) & 0x7F) | Table[35]));
+
+    int iMemory = GcRead(GC_MEMORY) & 3;
+    SetScanOffset(mode, iMemory == 0 ? 4 : iMemory);
+}
+
+// Scan-line pitch of the Z7730's wide modes when the memory allows it: mode, least memory
+// code (1 = 512 KB ... 4 = 4 MB), bytes per scan line, memory fetch setting.
+struct PITCHROW {
+    int iMode;
+    int iMinMemory;
+    int iBytesPerLine;
+    uint8_t uFifo;
+};
+static const PITCHROW PitchTable[] = {
+    {0x112, 2, 2048, 0x33}, {0x113, 2, 1600, 0x20}, {0x114, 2, 1600, 0x20},
+    {0x116, 3, 2048, 0x24}, {0x117, 3, 2048, 0x24}, {0x120, 3, 1600, 0x1B},
+};
+
+void SetScanOffset(int mode, int memorycode) {
+    const PITCHROW* pRow = NULL;
+    for (size_t i = 0; i < sizeof(PitchTable) / sizeof(PitchTable[0]); i++) {
+        if (PitchTable[i].iMode == mode && PitchTable[i].iMinMemory <= memorycode) {
+            pRow = &PitchTable[i];
+            break;
+        }
+    }
+    if (pRow == NULL) return;
+    int iOffset = pRow->iBytesPerLine / 16;
+    if (GcRead(GC_OFFSET_UNIT) & 0x80) iOffset *= 2;
+    CrtcWrite(CRTC_OFFSET, (uint8_t)(iOffset & 0xFF));
+    CrtcWrite(CRTC_OVERFLOW, (uint8_t)((CrtcRead(CRTC_OVERFLOW) & 0xFE) | (iOffset >> 8)));
+    GcWrite(GC_FIFO, pRow->uFifo);
+}
+
+void setcrtc7710(int mode, int flags) {
+    if (mode < 0x101) return;
+    SetCRTC7710(mode, flags);
+}
+
+void setcrtc7730(int mode, int flags) {
+    if (mode < 0x101) return;
+    SetCRTC7730(mode, flags);
+}

@@ -1,40 +1,96 @@
-// Placeholder: does nothing until this module is built.
+// The chip's refresh-rate fields: one 2-bit rate code per resolution in the extended
+// graphics-controller registers 13h and 28h. The registers are the only record of the rates;
+// every write goes through the setters below and every reading through the getters.
 #include "refresh/REFRESH.h"
 
-int iLastValidValue[5] = {10, 10, 10, 10, 10};
-const int iXLocation[5] = {4, 16, 28, 41, 55};
-const int iYLocation[4] = {4, 5, 6, 7};
+#include "platform/PLATFORM.h"
+#include "refresh/REFRESHFIELDS.h"
 
-void UnlockProtect3CE(void) {}
-void SetRefresh640x60Hz(Window*, int) {}
-void SetRefresh640x72Hz(Window*, int) {}
-void SetRefresh640x75Hz(Window*, int) {}
-void SetRefresh800x56Hz(Window*, int) {}
-void SetRefresh800x60Hz(Window*, int) {}
-void SetRefresh800x72Hz(Window*, int) {}
-void SetRefresh800x75Hz(Window*, int) {}
-void SetRefresh1024xInterLace(Window*, int) {}
-void SetRefresh1024x60Hz(Window*, int) {}
-void SetRefresh1024x72Hz(Window*, int) {}
-void SetRefresh1024x75Hz(Window*, int) {}
-void SetRefresh1280xInterLace(Window*, int) {}
-void SetRefresh1280x60Hz(Window*, int) {}
-void SetRefresh1280x72Hz(Window*, int) {}
-void SetRefresh1280x75Hz(Window*, int) {}
-void SetRefresh1600xInterLace(Window*, int) {}
-void SetRefresh1600x60Hz(Window*, int) {}
-void SetRefresh1600x72Hz(Window*, int) {}
-void SetRefresh1600x75Hz(Window*, int) {}
-int GetRefreshR640x480(int) { return 0; }
-int GetRefreshR800x600(int) { return 0; }
-int GetRefreshR1024x768(int) { return 0; }
-int GetRefreshR1280x1024(int) { return 0; }
-int GetRefreshR1600x1200(int) { return 0; }
-void SetIndexR640x480(Window*, int) {}
-void SetIndexR800x600(Window*, int) {}
-void SetIndexR1024x768(Window*, int) {}
-void SetIndexR1280x1024(Window*, int) {}
-void SetIndexR1600x1200(Window*, int) {}
-void ShowSelectedRefresh(Window*, int) {}
-int IsRefresh(unsigned char*) { return 0; }
-void ModifyBat(unsigned char*) {}
+static const uint16_t GC_INDEX = 0x3CE;
+static const uint16_t GC_DATA = 0x3CF;
+static const uint8_t GC_PROTECT = 0xFF;       // protect register: opens the extended indices
+static const uint8_t PROTECT_REFRESH = 0x03;  // the key written before every refresh access
+static const uint8_t GC_REFRESH = 0x13;       // 640x480, 800x600, 1024x768, 1280x1024
+static const uint8_t GC_REFRESH2 = 0x28;      // 1600x1200 in bits 1-0
+
+// One row per resolution, in resolution order: register index, position of the field's low
+// bit, and what a setter keeps of the register's other bits.
+struct REFRESHFIELD {
+    uint8_t Index;
+    uint8_t Shift;
+    uint8_t KeepMask;
+};
+static const REFRESHFIELD RefreshField[REFRESH_RESOLUTIONS] = {
+    {GC_REFRESH, 4, 0xCF},   // 640x480
+    {GC_REFRESH, 2, 0xF3},   // 800x600
+    {GC_REFRESH, 0, 0xFC},   // 1024x768
+    {GC_REFRESH, 6, 0x3F},   // 1280x1024
+    {GC_REFRESH2, 0, 0xFC},  // 1600x1200
+};
+
+void UnlockProtect3CE(void) {
+    PortOut(GC_INDEX, GC_PROTECT);
+    PortOut(GC_DATA, PROTECT_REFRESH);
+}
+
+void SetRefreshField(int iResolution, int iCode) {
+    const REFRESHFIELD* pField = &RefreshField[iResolution];
+    UnlockProtect3CE();
+    PortOut(GC_INDEX, pField->Index);
+    uint8_t value = PortIn(GC_DATA);
+    value = (uint8_t)((value & pField->KeepMask) | ((iCode & 3) << pField->Shift));
+    // The unlock leaves the index port at FFh, so the register is selected again.
+    UnlockProtect3CE();
+    PortOut(GC_INDEX, pField->Index);
+    PortOut(GC_DATA, value);
+}
+
+int GetRefreshField(int iResolution) {
+    const REFRESHFIELD* pField = &RefreshField[iResolution];
+    UnlockProtect3CE();
+    PortOut(GC_INDEX, pField->Index);
+    return (PortIn(GC_DATA) >> pField->Shift) & 3;
+}
+
+// The setters hang directly under the menu items, so they keep the window-function signature
+// and ignore both arguments.
+#define Z7X_REFRESH_SETTER(name, resolution, code) \
+    void name(Window*, int) {                      \
+        SetRefreshField(resolution, code);         \
+    }
+Z7X_REFRESH_SETTER(SetRefresh640x60Hz, REFRESH_640x480, 0)
+Z7X_REFRESH_SETTER(SetRefresh640x72Hz, REFRESH_640x480, 1)
+Z7X_REFRESH_SETTER(SetRefresh640x75Hz, REFRESH_640x480, 2)
+Z7X_REFRESH_SETTER(SetRefresh800x56Hz, REFRESH_800x600, 0)
+Z7X_REFRESH_SETTER(SetRefresh800x60Hz, REFRESH_800x600, 1)
+Z7X_REFRESH_SETTER(SetRefresh800x72Hz, REFRESH_800x600, 2)
+Z7X_REFRESH_SETTER(SetRefresh800x75Hz, REFRESH_800x600, 3)
+Z7X_REFRESH_SETTER(SetRefresh1024xInterLace, REFRESH_1024x768, 0)
+Z7X_REFRESH_SETTER(SetRefresh1024x60Hz, REFRESH_1024x768, 1)
+Z7X_REFRESH_SETTER(SetRefresh1024x72Hz, REFRESH_1024x768, 2)
+Z7X_REFRESH_SETTER(SetRefresh1024x75Hz, REFRESH_1024x768, 3)
+Z7X_REFRESH_SETTER(SetRefresh1280xInterLace, REFRESH_1280x1024, 0)
+Z7X_REFRESH_SETTER(SetRefresh1280x60Hz, REFRESH_1280x1024, 1)
+Z7X_REFRESH_SETTER(SetRefresh1280x72Hz, REFRESH_1280x1024, 2)
+Z7X_REFRESH_SETTER(SetRefresh1280x75Hz, REFRESH_1280x1024, 3)
+Z7X_REFRESH_SETTER(SetRefresh1600xInterLace, REFRESH_1600x1200, 0)
+Z7X_REFRESH_SETTER(SetRefresh1600x60Hz, REFRESH_1600x1200, 1)
+Z7X_REFRESH_SETTER(SetRefresh1600x72Hz, REFRESH_1600x1200, 2)
+Z7X_REFRESH_SETTER(SetRefresh1600x75Hz, REFRESH_1600x1200, 3)
+#undef Z7X_REFRESH_SETTER
+
+int GetRefreshR640x480(int) {
+    return GetRefreshField(REFRESH_640x480);
+}
+int GetRefreshR800x600(int) {
+    return GetRefreshField(REFRESH_800x600);
+}
+int GetRefreshR1024x768(int) {
+    return GetRefreshField(REFRESH_1024x768);
+}
+int GetRefreshR1280x1024(int) {
+    return GetRefreshField(REFRESH_1280x1024);
+}
+int GetRefreshR1600x1200(int) {
+    return GetRefreshField(REFRESH_1600x1200);
+}

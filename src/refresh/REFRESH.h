@@ -47,4 +47,8 @@ extern const int iYLocation[4];
 int IsRefresh(unsigned char* pszString);
 void ModifyBat(unsigned char* pszString);
 
+// The executable's name as the start-up file editor looks for it (exact case).
+extern const char Pattern1[];  // "Z7X.EXE"
+extern const char Pattern2[];  // "z7x.exe"
+
 #endif

@@ -1,0 +1,134 @@
+// The refresh menus and listing, and the command-line rate setting.
+#include <stddef.h>
+
+#include "refresh/REFRESH.h"
+#include "refresh/REFRESHFIELDS.h"
+#include "shell/CATALOG.h"
+#include "shell/MMODE.h"
+
+int iLastValidValue[5] = {10, 10, 10, 10, 10};
+const int iXLocation[5] = {4, 16, 28, 41, 55};
+const int iYLocation[4] = {4, 5, 6, 7};
+
+static const int NO_MARK = 10;             // iLastValidValue before the first mark is drawn
+static const int LISTING_ATTRIB = 0x0F00;  // forces the foreground to bright white
+static const int MARK_COLOR = 0x1E;
+static const int ERASE_COLOR = 0x11;
+static const int COLUMN_1600_OFFSET = 54;  // the 1600x1200 column from Left + 54 to Right
+
+typedef int (*REFRESHGETTER)(int);
+static const REFRESHGETTER RefreshGetter[REFRESH_RESOLUTIONS] = {
+    GetRefreshR640x480,   GetRefreshR800x600,   GetRefreshR1024x768,
+    GetRefreshR1280x1024, GetRefreshR1600x1200,
+};
+
+// The resolution menus and all their rate items in code order (for 1600x1200 also the two
+// rates that the interactive menu leaves out). Only the command-line setting links them so.
+static const int MAX_RATES = 4;
+struct RATEMENU {
+    Window* pMenu;
+    int iRates;  // rate items, which is also one more than the highest valid code
+    Window* pRate[MAX_RATES];
+};
+static const RATEMENU RateMenu[REFRESH_RESOLUTIONS] = {
+    {&R640x480, 3, {&R640x480x60Hz, &R640x480x72Hz, &R640x480x75Hz, NULL}},
+    {&R800x600, 4, {&R800x600x56Hz, &R800x600x60Hz, &R800x600x72Hz, &R800x600x75Hz}},
+    {&R1024x768, 4, {&R1024x768xInterLace, &R1024x768x60Hz, &R1024x768x72Hz, &R1024x768x75Hz}},
+    {&R1280x1024, 4, {&R1280x1024xInterLace, &R1280x1024x60Hz, &R1280x1024x72Hz, &R1280x1024x75Hz}},
+    {&R1600x1200, 4, {&R1600x1200xInterLace, &R1600x1200x60Hz, &R1600x1200x72Hz, &R1600x1200x75Hz}},
+};
+
+// Each resolution menu opens on the rate in force; SetIndex takes a code beyond the last item
+// as the last item.
+void SetIndexR640x480(Window*, int iArgument) {
+    R640x480.SetIndex(GetRefreshR640x480(iArgument));
+}
+void SetIndexR800x600(Window*, int iArgument) {
+    R800x600.SetIndex(GetRefreshR800x600(iArgument));
+}
+void SetIndexR1024x768(Window*, int iArgument) {
+    R1024x768.SetIndex(GetRefreshR1024x768(iArgument));
+}
+void SetIndexR1280x1024(Window*, int iArgument) {
+    R1280x1024.SetIndex(GetRefreshR1280x1024(iArgument));
+}
+void SetIndexR1600x1200(Window*, int iArgument) {
+    R1600x1200.SetIndex(GetRefreshR1600x1200(iArgument));
+}
+
+static void ListingCell(unsigned uChar, int iColumnOffset, int iRowOffset, int iColor) {
+    FRAME* pFrame = RefreshFriend.GetFrame();
+    v_poke(uChar, pFrame->Left + iColumnOffset, pFrame->Top + iRowOffset, LISTING_ATTRIB, iColor);
+}
+
+void ShowSelectedRefresh(Window*, int) {
+    int iColumns = iWhatChip == 1 ? REFRESH_RESOLUTIONS : REFRESH_1600x1200;
+    for (int i = 0; i < iColumns; i++) {
+        if (iLastValidValue[i] != NO_MARK)
+            ListingCell(' ', iXLocation[i], iYLocation[iLastValidValue[i]], MARK_COLOR);
+        iLastValidValue[i] = RefreshGetter[i](0);
+        ListingCell('*', iXLocation[i], iYLocation[RefreshGetter[i](0)], MARK_COLOR);
+    }
+    if (iWhatChip != 1) {
+        // No 1600x1200 on the Z7710: blank its header and rate labels.
+        for (int iRow = 3; iRow <= 7; iRow++) {
+            for (int iOffset = COLUMN_1600_OFFSET;
+                 RefreshFriend.GetFrame()->Left + iOffset < RefreshFriend.GetFrame()->Right;
+                 iOffset++)
+                ListingCell(' ', iOffset, iRow, ERASE_COLOR);
+        }
+    }
+}
+
+// Reads "B,B,B,B,B" (B one decimal digit) into iCode; 0 when the text has another form or a
+// digit names no rate of its resolution.
+static int ParseRefreshSetting(const unsigned char* pszString, int* iCode) {
+    for (int k = 0; k < REFRESH_RESOLUTIONS; k++) {
+        unsigned char cDigit = pszString[2 * k];
+        if (cDigit < '0' || cDigit > '9') return 0;
+        iCode[k] = cDigit - '0';
+        unsigned char cNext = pszString[2 * k + 1];
+        if (k < REFRESH_RESOLUTIONS - 1 ? cNext != ',' : cNext != 0) return 0;
+    }
+    for (int k = 0; k < REFRESH_RESOLUTIONS; k++)
+        if (iCode[k] >= RateMenu[k].iRates) return 0;
+    return 1;
+}
+
+int IsRefresh(unsigned char* pszString) {
+    int iCode[REFRESH_RESOLUTIONS];
+    if (pszString == NULL || !ParseRefreshSetting(pszString, iCode)) return 0;
+
+    // The menus may already hold items; the rates go after them and are taken away again, so
+    // the catalogue is left as it was found (the temporary window must not stay their parent).
+    int iSavedItems[REFRESH_RESOLUTIONS];
+    int iSavedIndex[REFRESH_RESOLUTIONS];
+    Window* pSavedParent[REFRESH_RESOLUTIONS];
+    for (int k = 0; k < REFRESH_RESOLUTIONS; k++) {
+        Window* pMenu = RateMenu[k].pMenu;
+        if (pMenu->GetChildNum() + RateMenu[k].iRates > 100) return 0;
+        iSavedItems[k] = pMenu->GetChildNum();
+        iSavedIndex[k] = pMenu->iIndex;
+        pSavedParent[k] = pMenu->GetParent();
+    }
+
+    Window TempWindow(NULL, NULL, NULL, NULL);
+    for (int k = 0; k < REFRESH_RESOLUTIONS; k++) {
+        TempWindow.SetChild(RateMenu[k].pMenu);
+        for (int c = 0; c < RateMenu[k].iRates; c++)
+            RateMenu[k].pMenu->SetChild(RateMenu[k].pRate[c]);
+    }
+    for (int k = 0; k < REFRESH_RESOLUTIONS; k++) {
+        Window* pRate = TempWindow.GetChild(k)->GetChild(iSavedItems[k] + iCode[k]);
+        if (pRate != NULL) pRate->RunWindowFunction(0);
+    }
+    TempWindow.FlushWindow();
+
+    for (int k = 0; k < REFRESH_RESOLUTIONS; k++) {
+        Window* pMenu = RateMenu[k].pMenu;
+        pMenu->iSubWindowIndex = iSavedItems[k];
+        pMenu->iIndex = iSavedIndex[k];
+        pMenu->ParentWindow = pSavedParent[k];
+    }
+    return 1;
+}
