@@ -27,4 +27,67 @@ extern Window CRTCRegisterTestWindow, R3CERegisterTestWindow;
 // Other items of Main.
 extern Window NullMessage, NullAbout;
 
+// Mode-test items. One row per mode: label, resolution, colours, memory needed. The item
+// titles are made from these rows when the program loads:
+//   text test:     "Mode " label:4 "Resolution " resolution:9 "Color " colours:5 "Memory " memory
+//   graphics test: "Mode " label:5 "Resolution " resolution:11 "Color " colours:7 "Memory " memory
+// (fields left-aligned and padded with blanks). The memory tag ends the title; MemoryRequire
+// and the bar test read it there.
+// Standard modes: a text-test item (TextMode<label>, function TextTestMode<label>) in TextTest
+// and a graphics-test item (GraphicMode<label>, function TestMode<label>) in GraphicTest.
+#define Z7X_STANDARD_MODES(X)     \
+    X(0, "40x25", "16", "1M")     \
+    X(1, "40x25", "16", "1M")     \
+    X(2, "80x25", "16", "1M")     \
+    X(3, "80x25", "16", "1M")     \
+    X(4, "320x200", "4", "1M")    \
+    X(5, "320x200", "4", "1M")    \
+    X(6, "640x200", "2", "1M")    \
+    X(7, "80x25", "Mono", "1M")   \
+    X(D, "320x200", "16", "1M")   \
+    X(E, "640x200", "16", "1M")   \
+    X(F, "640x350", "Mono", "1M") \
+    X(10, "640x350", "16", "1M")  \
+    X(11, "640x480", "2", "1M")   \
+    X(12, "640x480", "16", "1M")  \
+    X(13, "320x200", "256", "1M") \
+    X(50, "132x25", "16", "1M")   \
+    X(51, "132x25", "16", "1M")   \
+    X(52, "132x50", "16", "1M")
+// Extended modes: graphics-test items only, the candidates of GraphicTestMore, in menu order.
+#define Z7X_EXTENDED_MODES(X)         \
+    X(101, "640x480", "256", "1M")    \
+    X(102, "800x600", "16", "1M")     \
+    X(103, "800x600", "256", "1M")    \
+    X(104, "1024x768", "16", "1M")    \
+    X(105, "1024x768", "256", "1M")   \
+    X(106, "1280x1024", "16", "1M")   \
+    X(107, "1280x1024", "256", "2M")  \
+    X(110, "640x480", "32K", "1M")    \
+    X(111, "640x480", "64K", "1M")    \
+    X(112, "640x480", "16.8M", "1M")  \
+    X(113, "800x600", "32K", "1M")    \
+    X(114, "800x600", "64K", "1M")    \
+    X(115, "800x600", "16.8M", "2M")  \
+    X(116, "1024x768", "32K", "2M")   \
+    X(117, "1024x768", "64K", "2M")   \
+    X(118, "1024x768", "16.8M", "4M") \
+    X(119, "1280x1024", "32K", "4M")  \
+    X(11A, "1280x1024", "64K", "4M")  \
+    X(120, "1600x1200", "256", "2M")
+
+#define Z7X_DECLARE_TEXT_ITEM(label, res, colors, mem) extern Window TextMode##label;
+#define Z7X_DECLARE_GRAPHIC_ITEM(label, res, colors, mem) extern Window GraphicMode##label;
+Z7X_STANDARD_MODES(Z7X_DECLARE_TEXT_ITEM)
+Z7X_STANDARD_MODES(Z7X_DECLARE_GRAPHIC_ITEM)
+Z7X_EXTENDED_MODES(Z7X_DECLARE_GRAPHIC_ITEM)
+#undef Z7X_DECLARE_TEXT_ITEM
+#undef Z7X_DECLARE_GRAPHIC_ITEM
+
+// The same items in menu order.
+enum { STANDARD_MODE_COUNT = 18, EXTENDED_MODE_COUNT = 19 };
+extern Window* const TextModeItems[STANDARD_MODE_COUNT];
+extern Window* const GraphicModeItems[STANDARD_MODE_COUNT];
+extern Window* const GraphicModeMoreItems[EXTENDED_MODE_COUNT];
+
 #endif

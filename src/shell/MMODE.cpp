@@ -1,5 +1,14 @@
-// Placeholder: the start-up globals and an entry point that does nothing yet.
+// The program's start-up: the start-up globals, chip and memory detection, the extended
+// register lock, and the command line.
 #include "shell/MMODE.h"
+
+#include <ctype.h>
+#include <string.h>
+
+#include "chip/CHIP.h"
+#include "modetest/MODETEST.h"
+#include "platform/PLATFORM.h"
+#include "refresh/REFRESH.h"
 
 int16_t iWhatChip;
 int16_t iCurrentRAMSize;
@@ -8,17 +17,254 @@ int16_t CRTCTable = 1;
 int16_t Center;
 const char* const ChipID[2] = {"Z7710A", "Z7730V"};
 const char* const RAMSize[4] = {"Memory 512K", "Memory 1M", "Memory 2M", "Memory 4M"};
-char MessageString256[256];
-char gTempString128[128];
 
-void Z7xMain(int, unsigned char**) {}
-int GetChip() { return 0; }
-int GetRAMSize() { return 0; }
-int MemoryRequire(MESSAGE*, int) { return 1; }
-void UpperCase(unsigned char*) {}
-int atoi(const unsigned char*) { return 0; }
-void ShowHelpMessage() {}
-void Prolog(int) {}
-void SelectByMenu(unsigned char*, int) {}
-void ShowAboutMessage(Window*, int) {}
-void ShowCurrentStatusMessage(Window*, int) {}
+// Graphics-controller port pair and the chip's indices used at start-up.
+enum {
+    GC_INDEX = 0x3CE,
+    GC_DATA = 0x3CF,
+    GC_FEATURE = 0x12,  // bits 0-1 memory size code, bits 4-6 extended feature enables
+    GC_PROTECT = 0xFF,  // protect register of the extended indices
+};
+enum {
+    PROTECT_LOCKED = 0x00,
+    PROTECT_OPEN = 0x03,       // what UnlockProtect3CE writes
+    PROTECT_OPEN_SIZE = 0x07,  // written before the memory size is read
+};
+enum { CHIP_CODE_Z7710 = 0x40, DBCS_START_MODE_2 = 5 };
+
+static void WriteGC(int iIndex, int iValue) {
+    PortOut(GC_INDEX, (uint8_t)iIndex);
+    PortOut(GC_DATA, (uint8_t)iValue);
+}
+
+static int ReadGC(int iIndex) {
+    PortOut(GC_INDEX, (uint8_t)iIndex);
+    return PortIn(GC_DATA);
+}
+
+int GetChip() {
+    // An unknown chip is handled as a Z7730.
+    iWhatChip = findchip() == CHIP_CODE_Z7710 ? 0 : 1;
+    return iWhatChip;
+}
+
+int GetRAMSize() {
+    // Memory size code 0 1 2 3 -> 4 MB, 512 KB, 1 MB, 2 MB.
+    static const int16_t SizeIndexOfCode[4] = {3, 0, 1, 2};
+    WriteGC(GC_PROTECT, PROTECT_OPEN_SIZE);
+    iCurrentRAMSize = SizeIndexOfCode[ReadGC(GC_FEATURE) & 0x03];
+    return iCurrentRAMSize;
+}
+
+int MemoryRequire(MESSAGE* TempMessage, int iTempRAMSize) {
+    int iRequired = 0;
+    if (TempMessage && TempMessage->Message) {
+        for (int i = 0; i < 4; i++)
+            if (strstr(TempMessage->Message, RAMSize[i])) iRequired = i;
+    }
+    return iRequired <= iTempRAMSize ? 1 : 0;
+}
+
+void UpperCase(unsigned char* pszString) {
+    for (; *pszString; pszString++)
+        if (*pszString >= 'a' && *pszString <= 'z') *pszString = (unsigned char)(*pszString - 0x20);
+}
+
+// Decimal conversion as the C library does it, the result narrowed to 16 bits (the value is
+// kept modulo 65,536 all along, so no digit count can overflow).
+int atoi(const unsigned char* pszString) {
+    while (isspace(*pszString)) pszString++;
+    int bNegative = 0;
+    if (*pszString == '+' || *pszString == '-') bNegative = *pszString++ == '-';
+    uint16_t uValue = 0;
+    for (; *pszString >= '0' && *pszString <= '9'; pszString++)
+        uValue = (uint16_t)(uValue * 10u + (unsigned)(*pszString - '0'));
+    if (bNegative) uValue = (uint16_t)(0u - uValue);
+    return (int16_t)uValue;
+}
+
+// ---- Command line ------------------------------------------------------------------------
+
+static void RunMenus(unsigned char** argv, int iFlag) {
+    Prolog(iFlag);
+    SelectByMenu(argv[0], iFlag);
+}
+
+static void MenusWithQuestion(unsigned char** argv) {
+    RunMenus(argv, 1);
+}
+static void MenusWithoutQuestion(unsigned char** argv) {
+    RunMenus(argv, 0);
+}
+static void MenusWithDiagnostics(unsigned char** argv) {
+    RunMenus(argv, 255);
+}
+
+static void MenusCentring(unsigned char** argv) {
+    Center = 1;
+    RunMenus(argv, 1);
+    Center = 0;
+}
+
+static void MenusWithBiosTimings(unsigned char** argv) {
+    CRTCTable = 0;
+    RunMenus(argv, 1);
+    CRTCTable = 1;
+}
+
+static void GraphicRun(unsigned char**) {
+    Prolog(1);
+    GraphicAutoTest(1);
+}
+
+static void CharRun(unsigned char**) {
+    Prolog(1);
+    CharAutoTest(1);
+}
+
+// The diagnostics are attached only to the tree built for 255; this run exists to run them.
+static void DiagnosticsRun(unsigned char**) {
+    Prolog(255);
+    VGAAndACCAutoTest(1);
+}
+
+static void HelpScreen(unsigned char**) {
+    ShowHelpMessage();
+}
+
+static void LogRun(unsigned char**) {
+    Prolog(1);
+    RunLog();
+}
+
+static void GraphicRunPausing(unsigned char**) {
+    Prolog(0);
+    GraphicAutoTest(0);
+}
+
+static void CharRunPausing(unsigned char**) {
+    Prolog(0);
+    CharAutoTest(0);
+}
+
+static void CharRunDelaying(unsigned char**) {
+    Prolog(0);
+    CharAutoTest(1);
+}
+
+static void BarRun(unsigned char** argv) {
+    Prolog(0);
+    BarTest(argv[2]);
+}
+
+// Sets the mode and leaves it for the DOS prompt; no menu, no window.
+static void ModeSet(unsigned char** argv) {
+    SetMode(GetValidModeNo(argv[2]));
+}
+
+// The delay in seconds of the third word; 0 (or no number) is the standard delay, 1.
+static int DelayOf(unsigned char** argv) {
+    int t = atoi(argv[3]);
+    return t == 0 ? 1 : t;
+}
+
+static void GraphicRunDelay(unsigned char** argv) {
+    int t = DelayOf(argv);
+    Prolog(0);
+    GraphicAutoTest(t);
+}
+
+static void CharRunDelay(unsigned char** argv) {
+    int t = DelayOf(argv);
+    Prolog(0);
+    CharAutoTest(t);
+}
+
+// One row per command: the first and the second word (null: any second word) and the action.
+// Rows are tried in order, the first whose words are equal to the upper-cased arguments wins.
+struct COMMAND {
+    const char* pszFirst;
+    const char* pszSecond;
+    void (*Action)(unsigned char** argv);
+};
+
+static const COMMAND OneWordCommands[] = {
+    {"/NA", 0, MenusWithoutQuestion},
+    {"MORE", 0, MenusWithDiagnostics},
+    {"CENTER", 0, MenusCentring},
+    {"BIOS", 0, MenusWithBiosTimings},
+    {"AUTOTEST", 0, GraphicRun},
+    {"CHARTEST", 0, CharRun},
+    {"SVGA", 0, DiagnosticsRun},
+    {"/HELP", 0, HelpScreen},
+    {"/H", 0, HelpScreen},
+    {"/?", 0, HelpScreen},
+    {"LOG", 0, LogRun},
+};
+
+static const COMMAND TwoWordCommands[] = {
+    {"AUTOTEST", "PAUSE", GraphicRunPausing},
+    {"CHARTEST", "PAUSE", CharRunPausing},
+    {"CHARTEST", "DELAY", CharRunDelaying},
+    {"BARTEST", 0, BarRun},
+    {"MODE", 0, ModeSet},
+};
+
+static const COMMAND ThreeWordCommands[] = {
+    {"AUTOTEST", "DELAY", GraphicRunDelay},
+    {"CHARTEST", "DELAY", CharRunDelay},
+};
+
+static int IsWord(const unsigned char* pszArgument, const char* pszKeyword) {
+    return strcmp((const char*)pszArgument, pszKeyword) == 0;
+}
+
+// Runs the first matching row; 0 when no row matches.
+static int RunCommand(const COMMAND* pTable, int iRows, unsigned char** argv) {
+    for (int i = 0; i < iRows; i++) {
+        if (!IsWord(argv[1], pTable[i].pszFirst)) continue;
+        if (pTable[i].pszSecond && !IsWord(argv[2], pTable[i].pszSecond)) continue;
+        pTable[i].Action(argv);
+        return 1;
+    }
+    return 0;
+}
+
+#define ROWS(table) ((int)(sizeof(table) / sizeof(table[0])))
+
+void Z7xMain(int argc, unsigned char** argv) {
+    static MESSAGE ErrorMessage = {" Wrong parameter !! Please see HELP . ( Z7x /? )", 0x1E};
+    FRAME ErrorFrame = {10, 5, 65, 6, 2, 0x1F, FALSE, 0x20};
+    Window ErrorWindow(&ErrorMessage, 0, &ErrorFrame, 0);
+
+    iWhatChip = (int16_t)GetChip();
+    iCurrentRAMSize = (int16_t)GetRAMSize();
+    ChkDbs = (int16_t)isdbs();
+    SetMode(ChkDbs == DBCS_START_MODE_2 ? 2 : 3);
+
+    // Open the extended registers and turn on the extended features, keeping the size code.
+    WriteGC(GC_PROTECT, PROTECT_OPEN);
+    WriteGC(GC_FEATURE, (ReadGC(GC_FEATURE) & 0x0F) | 0x70);
+
+    const int iWords = argc - 1;
+    if (iWords >= 1 && iWords <= 3)
+        for (int i = 1; i <= iWords; i++) UpperCase(argv[i]);
+
+    if (iWords <= 0) {
+        MenusWithQuestion(argv);
+    } else if (iWords == 1) {
+        if (!RunCommand(OneWordCommands, ROWS(OneWordCommands), argv)) IsRefresh(argv[1]);
+    } else if (iWords == 2) {
+        RunCommand(TwoWordCommands, ROWS(TwoWordCommands), argv);
+    } else if (iWords == 3) {
+        RunCommand(ThreeWordCommands, ROWS(ThreeWordCommands), argv);
+    } else {
+        ErrorWindow.ShowWindow(TRUE, FALSE);
+        ConsoleGetch();
+        ErrorWindow.ShowWindow(FALSE, FALSE);
+        ShowHelpMessage();
+    }
+
+    // Lock the extended registers again.
+    WriteGC(GC_PROTECT, PROTECT_LOCKED);
+}

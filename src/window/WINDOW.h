@@ -32,7 +32,7 @@ typedef void (*TYPE_MESSAGEFUN)(Window*, int);
 typedef void (*TYPE_FUN)(Window*, int);
 
 class Window {
-public:
+  public:
     MESSAGE* Message;
     MESSAGE* Title;
     FRAME* Frame;
@@ -45,11 +45,17 @@ public:
     unsigned char* LastMemory;
     BOOL Shadow;
 
-private:
+  private:
+    // The rectangle whose cells LastMemory holds, so that removing restores exactly what was
+    // saved even if the frame or the item count changed while the window was shown.
+    int16_t SavedLeft, SavedTop, SavedRight, SavedBottom;
+
     void SetParent(Window* hWindow);
     void CorrectFrameSize();
+    void DrawItems(int iFirstRow);
+    void Highlight(int bOn);
 
-public:
+  public:
     Window(MESSAGE* pMessage, MESSAGE* pTitle, FRAME* pFrame, void (*pFunction)(Window*, int));
     void SetMessage(MESSAGE* pMessage);
     void SetTitle(MESSAGE* pTitle);
@@ -71,7 +77,7 @@ public:
 };
 
 class MessageWindow : public Window {
-public:
+  public:
     TYPE_MESSAGEFUN MessageWindowFunction;
     MessageWindow(MESSAGE* pMessage, MESSAGE* pTitle, FRAME* pFrame,
                   void (*pFunction)(Window*, int));
@@ -82,6 +88,8 @@ public:
 };
 
 // Cell primitives on the colour text page at B800h (columns 1-80, rows 1-25).
+// v_poke stores (color << 8) | (p & 0xFF) | attrib into the cell at column x, row y; attrib is
+// 0x0F00 to force the foreground to white-intense, or 0 to take color as it is.
 void v_poke(unsigned p, int x, int y, int attrib, int color);
 unsigned peek(unsigned segment, unsigned offset);
 void poke(unsigned segment, unsigned offset, unsigned value);
