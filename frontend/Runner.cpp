@@ -1,24 +1,235 @@
-// Placeholder runner: builds a default machine and runs the program.
+// The host run: options, the simulated PC, the program, the recorders, the exit status.
 #include "frontend/Runner.h"
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <variant>
+#include <vector>
+
+#include "frontend/Interactive.h"
+#include "frontend/KeyScript.h"
+#include "frontend/Options.h"
+#include "frontend/Recorder.h"
+#include "frontend/ScreenRecord.h"
+#include "frontend/StateFile.h"
+#include "machine/Keyboard.h"
 #include "machine/Machine.h"
 #include "platform/host/HostBinding.h"
 #include "shell/MMODE.h"
 
 namespace z7x {
 
-int run_host(int, char**) {
-    MachineConfig config;
-    Machine machine(config);
-    bind_machine(&machine);
-    static unsigned char exe[] = "C:\\Z7X.EXE";
-    unsigned char* argv[] = {exe, nullptr};
-    try {
-        Z7xMain(1, argv);
-    } catch (const ProgramExit& e) {
-        return e.status;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kExitBadOption = 2;
+constexpr int kExitKeysRanOut = 3;
+constexpr int kExitOutputFailed = 4;
+
+void complain(const std::string& message) {
+    std::cerr << "z7x: " << message << '\n';
+}
+
+std::optional<std::string> read_file(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream s;
+    s << in.rdbuf();
+    if (in.bad()) return std::nullopt;
+    return s.str();
+}
+
+// Writes through a temporary file and a rename, so that a state file is never left half written.
+bool write_file_atomically(const fs::path& file, const std::string& text) {
+    fs::path temp = file;
+    temp += ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!out) return false;
+        out << text;
+        out.close();
+        if (out.fail()) {
+            std::error_code ec;
+            fs::remove(temp, ec);
+            return false;
+        }
     }
-    return 0;
+    std::error_code ec;
+    fs::rename(temp, file, ec);
+    if (ec) fs::remove(temp, ec);
+    return !ec;
+}
+
+// Everything the run needs from outside, read and checked before anything runs.
+struct Inputs {
+    std::vector<uint16_t> keys;
+    std::optional<nlohmann::json> state;
+};
+
+std::optional<Inputs> read_inputs(HostOptions& o) {
+    Inputs in;
+    if (o.rom_file) {
+        auto rom = read_file(*o.rom_file);
+        if (!rom) {
+            complain("bad host option --rom=" + o.rom_file->string() + ": cannot read the file");
+            return std::nullopt;
+        }
+        if (rom->size() != Board::rom_size()) {
+            complain("bad host option --rom=" + o.rom_file->string() + ": the file has " +
+                     std::to_string(rom->size()) + " bytes; a video BIOS ROM image has " +
+                     std::to_string(Board::rom_size()) + " (32 KB)");
+            return std::nullopt;
+        }
+        o.machine.board.rom_image.assign(rom->begin(), rom->end());
+    }
+    if (o.scripted()) {
+        std::string script;
+        if (o.keys_file) {
+            auto text = read_file(*o.keys_file);
+            if (!text) {
+                complain("bad host option --keys-file=" + o.keys_file->string() +
+                         ": cannot read the file");
+                return std::nullopt;
+            }
+            script = *text;
+        } else {
+            script = *o.keys;
+        }
+        auto parsed = parse_key_script(script);
+        if (auto* error = std::get_if<KeyScriptError>(&parsed)) {
+            complain(error->message);
+            return std::nullopt;
+        }
+        in.keys = std::get<std::vector<uint16_t>>(parsed);
+    }
+    std::error_code ec;
+    const fs::path drive = o.drive_c.value_or(fs::current_path(ec));
+    if (!fs::is_directory(drive, ec)) {
+        complain("bad host option --drive-c=" + drive.string() + ": no such folder");
+        return std::nullopt;
+    }
+    o.machine.drive_c = drive;
+    if (o.state_file && fs::exists(*o.state_file, ec)) {
+        auto text = read_file(*o.state_file);
+        nlohmann::json state;
+        std::optional<std::string> error =
+            text ? parse_state(*text, state) : std::optional<std::string>("cannot read the file");
+        if (error) {
+            complain("bad state file " + o.state_file->string() + ": " + *error);
+            return std::nullopt;
+        }
+        in.state = std::move(state);
+    }
+    return in;
+}
+
+// The program's argument vector: its DOS path, then its own arguments word for word.
+class ProgramArgs {
+  public:
+    ProgramArgs(const std::string& exe, const std::vector<std::string>& args) : words_{exe} {
+        words_.insert(words_.end(), args.begin(), args.end());
+        for (std::string& w : words_)
+            pointers_.push_back(reinterpret_cast<unsigned char*>(w.data()));
+        pointers_.push_back(nullptr);
+    }
+    int argc() const { return static_cast<int>(words_.size()); }
+    unsigned char** argv() { return pointers_.data(); }
+
+  private:
+    std::vector<std::string> words_;
+    std::vector<unsigned char*> pointers_;
+};
+
+// Keeps the machine bound to the platform boundary for as long as the program runs.
+struct Binding {
+    explicit Binding(Machine& machine) { bind_machine(&machine); }
+    ~Binding() { bind_machine(nullptr); }
+};
+
+}  // namespace
+
+int run_host(int argc, char** argv) {
+    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    auto parsed = parse_options(args);
+    if (auto* error = std::get_if<OptionError>(&parsed)) {
+        complain(error->message);
+        return kExitBadOption;
+    }
+    HostOptions& o = std::get<HostOptions>(parsed);
+    if (o.help) {
+        std::cout << host_usage();
+        return 0;
+    }
+    std::optional<Inputs> inputs = read_inputs(o);
+    if (!inputs) return kExitBadOption;
+
+    Machine machine(o.machine);
+    if (inputs->state) {
+        if (auto error = load_state(*inputs->state, machine.board())) {
+            complain("bad state file " + o.state_file->string() + ": " + *error);
+            return kExitBadOption;
+        }
+    }
+
+    Recorder recorder(machine);
+    if (!recorder.open({o.screens, o.png_dir, o.monitor_png_dir, o.trace})) {
+        for (const std::string& e : recorder.errors()) complain(e);
+        return kExitOutputFailed;
+    }
+
+    QueueKeySource script;
+    std::unique_ptr<InteractiveFrontEnd> person;
+    if (o.scripted()) {
+        for (uint16_t key : inputs->keys) script.push(key);
+        machine.set_key_source(&script);
+    } else {
+        person = make_interactive_front_end(machine);
+        machine.set_key_source(&person->keys());
+        recorder.set_next(person->observer());
+    }
+    machine.set_observer(&recorder);
+    machine.set_trace(recorder.trace_sink());
+
+    int status = 0;
+    bool keys_ran_out = false;
+    {
+        Binding binding(machine);
+        ProgramArgs program(o.exe_path, o.dos_args);
+        try {
+            Z7xMain(program.argc(), program.argv());
+        } catch (const ProgramExit& e) {
+            status = e.status;
+        } catch (const KeyScriptExhausted&) {
+            keys_ran_out = true;
+            status = kExitKeysRanOut;
+        }
+    }
+    machine.set_trace({});
+    machine.set_observer(nullptr);
+    recorder.finish();
+    if (person) person->finish();
+    if (keys_ran_out)
+        complain(o.scripted() ? "the key script ran out: the program waits for a key"
+                              : "no more keys on standard input: the program waits for a key");
+
+    bool outputs_ok = recorder.errors().empty();
+    for (const std::string& e : recorder.errors()) complain(e);
+    if (o.state_file) {
+        const std::string text =
+            save_state(machine.board(), bios_video(machine).mode).dump(1) + "\n";
+        if (!write_file_atomically(*o.state_file, text)) {
+            complain("cannot write the state file " + o.state_file->string());
+            outputs_ok = false;
+        }
+    }
+    return outputs_ok ? status : kExitOutputFailed;
 }
 
 }  // namespace z7x

@@ -1,6 +1,8 @@
 // End-to-end runs of the built z7x binary: a temporary drive C:, the process, its outputs.
 #include "tests/support/RunZ7x.h"
 
+#include "frontend/Cp437.h"
+
 #include <fcntl.h>
 #include <png.h>
 #include <signal.h>
@@ -30,23 +32,7 @@ namespace z7x::test {
 
 std::string to_utf8(std::u32string_view text) {
     std::string out;
-    for (char32_t c : text) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
+    for (char32_t c : text) append_utf8(out, c);
     return out;
 }
 
