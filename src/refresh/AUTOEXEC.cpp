@@ -53,8 +53,10 @@ static int StartsProgram(const char* pszPiece, const char* pszPath, size_t Len) 
 // 1 when the backup is a current copy of C:\AUTOEXEC.BAT, or when there is no AUTOEXEC.BAT to
 // protect (then an older backup, if any, stands for it). 0 when the copy failed and the backup
 // holds something else: rebuilding from it would replace the file with stale contents.
-static int BackupIsCurrent(void) {
+// *pbBatExists tells whether C:\AUTOEXEC.BAT could be read.
+static int BackupIsCurrent(int* pbBatExists) {
     DOSFILE* pBat = DosOpen(AUTOEXEC_BAT, "r");
+    *pbBatExists = pBat != NULL;
     if (pBat == NULL) return 1;
     DOSFILE* pBackup = DosOpen(AUTOEXEC_Z10, "r");
     int bSame = 0;
@@ -86,17 +88,10 @@ void ModifyBat(unsigned char* pszString) {
     }
 
     DosSystem("copy c:\\autoexec.bat c:\\autoexec.z10>NUL");
-    if (!BackupIsCurrent()) {
+    int bBatExisted;
+    if (!BackupIsCurrent(&bBatExisted)) {
         Say("Copy autoexec.z10 error!");
         return;
-    }
-    int bBatExisted = 0;
-    {
-        DOSFILE* pBat = DosOpen(AUTOEXEC_BAT, "r");
-        if (pBat != NULL) {
-            bBatExisted = 1;
-            DosClose(pBat);
-        }
     }
 
     DOSFILE* pBackup = DosOpen(AUTOEXEC_Z10, "r");

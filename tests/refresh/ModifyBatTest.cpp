@@ -1,0 +1,188 @@
+// The start-up file editor over a table of start-up files: the program's line goes first, the
+// earlier lines that start the program go, every other byte stays; and whatever goes wrong on
+// the drive, C:\AUTOEXEC.BAT keeps its old contents.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "machine/Display.h"
+#include "refresh/REFRESH.h"
+#include "tests/refresh/RefreshPc.h"
+
+using namespace z7x;
+using namespace z7x::test;
+
+namespace {
+
+const std::string kLine = "C:\\Z7X.EXE 1,2,3,1,0\r\n";  // with the codes the fixture sets
+
+// Sets the five fields to 1, 2, 3, 1, 0.
+void set_codes(RefreshPc& pc) {
+    pc.set_gc(0x13, 0x5B);
+    pc.set_gc(0x28, 0x00);
+}
+
+// What the program printed on the text page (the messages have no line end).
+std::string screen_text(RefreshPc& pc) {
+    TextPage page = text_page(pc.board());
+    return std::string(page.chars.begin(), page.chars.end());
+}
+
+void edit(const std::string& path) {
+    std::string argument = path;
+    ModifyBat(reinterpret_cast<unsigned char*>(argument.data()));
+}
+
+struct BatCase {
+    const char* name;
+    std::optional<std::string> bat;       // C:\AUTOEXEC.BAT before; nullopt: missing
+    std::optional<std::string> backup;    // C:\AUTOEXEC.Z10 before
+    std::optional<std::string> expected;  // C:\AUTOEXEC.BAT after
+    const char* message;                  // printed, or "" for none
+};
+
+const std::string k100(100, 'x');
+const std::string kPieces = std::string(79, 'a') + std::string(60, 'b') + "Z7X.EXE" +
+                            std::string(12, 'b') + std::string(30, 'c');  // 188 characters
+
+const BatCase kBats[] = {
+    {"keeps other lines in order", "@ECHO OFF\r\nPATH C:\\DOS\r\n", std::nullopt,
+     kLine + "@ECHO OFF\r\nPATH C:\\DOS\r\n", ""},
+    {"drops the program's lines wherever they stand",
+     "C:\\Z7X.EXE 0,0,0,0,0\r\nPATH C:\\DOS\r\nc:\\z7x.exe 3,3,3,3,3\r\nREM runs z7x.exe\r\n"
+     "LH D:\\UTIL\\Z7X.EXE\r\nREM Z7x.exe stays\r\nC:\\Z7X.EXEC\r\n",
+     std::nullopt, kLine + "PATH C:\\DOS\r\nREM Z7x.exe stays\r\n", ""},
+    {"drops a line starting with the path in any case", "C:\\z7X.ExE\r\nECHO\r\n", std::nullopt,
+     kLine + "ECHO\r\n", ""},
+    {"reads CRLF and stops at Ctrl-Z", "A\r\nB\r\n\x1aGARBAGE", std::nullopt, kLine + "A\r\nB\r\n",
+     ""},
+    {"keeps a last line without line end", "A\r\nB", std::nullopt, kLine + "A\r\nB", ""},
+    {"an empty file", "", std::nullopt, kLine, ""},
+    {"a long line comes through whole", "SET A=" + k100 + "\r\nB\r\n", std::nullopt,
+     kLine + "SET A=" + k100 + "\r\nB\r\n", ""},
+    {"only the matching piece of a long line goes", kPieces + "\r\nB\r\n", std::nullopt,
+     kLine + std::string(79, 'a') + std::string(30, 'c') + "\r\nB\r\n", ""},
+    {"missing, no backup", std::nullopt, std::nullopt, std::nullopt, "Open autoexec.z10 error!"},
+    {"missing, an old backup stands for it", std::nullopt, "OLD\r\n", kLine + "OLD\r\n", ""},
+};
+
+TEST(ModifyBat, RewritesTheStartUpFile) {
+    for (const BatCase& c : kBats) {
+        SCOPED_TRACE(c.name);
+        RefreshPc pc;
+        set_codes(pc);
+        if (c.bat) pc.write_file("AUTOEXEC.BAT", *c.bat);
+        if (c.backup) pc.write_file("AUTOEXEC.Z10", *c.backup);
+        edit("C:\\Z7X.EXE");
+        EXPECT_EQ(pc.has_file("AUTOEXEC.BAT"), c.expected.has_value());
+        if (c.expected) {
+            EXPECT_EQ(pc.read_file("AUTOEXEC.BAT"), *c.expected);
+        }
+        if (c.bat) {
+            EXPECT_EQ(pc.read_file("AUTOEXEC.Z10"), *c.bat);  // the backup, byte for byte
+        }
+        if (c.backup && !c.bat) {
+            EXPECT_EQ(pc.read_file("AUTOEXEC.Z10"), *c.backup);
+        }
+        EXPECT_FALSE(pc.has_file("AUTOEXEC.TMP"));
+        if (*c.message) {
+            EXPECT_NE(screen_text(pc).find(c.message), std::string::npos);
+        }
+    }
+}
+
+TEST(ModifyBat, EditingTwiceLeavesOneLineWithTheLaterCodes) {
+    RefreshPc pc;
+    const std::string old = "@ECHO OFF\r\nREM Z7x.exe stays\r\nPATH C:\\DOS\r\n";
+    pc.write_file("AUTOEXEC.BAT", old);
+    set_codes(pc);
+    edit("C:\\VGA\\Z7X.EXE");
+    pc.set_gc(0x13, 0x00);
+    pc.set_gc(0x28, 0x01);
+    edit("C:\\VGA\\Z7X.EXE");
+    EXPECT_EQ(pc.read_file("AUTOEXEC.BAT"), "C:\\VGA\\Z7X.EXE 0,0,0,0,1\r\n" + old);
+    EXPECT_EQ(pc.read_file("AUTOEXEC.Z10"), "C:\\VGA\\Z7X.EXE 1,2,3,1,0\r\n" + old);
+}
+
+TEST(ModifyBat, ProgramPathsAtTheEdgesOfTheLine) {
+    const std::string old = "ECHO ONE\r\nC:\\Z7X.EXE 0,0,0,0,0\r\n";
+    {
+        SCOPED_TRACE("an empty path drops no line by its prefix");
+        RefreshPc pc;
+        set_codes(pc);
+        pc.write_file("AUTOEXEC.BAT", "ECHO ONE\r\nPATH C:\\\r\n");
+        edit("");
+        EXPECT_EQ(pc.read_file("AUTOEXEC.BAT"), " 1,2,3,1,0\r\nECHO ONE\r\nPATH C:\\\r\n");
+    }
+    {
+        SCOPED_TRACE("a path of 70 characters fits the line");
+        RefreshPc pc;
+        set_codes(pc);
+        pc.write_file("AUTOEXEC.BAT", old);
+        const std::string path = "C:\\" + std::string(59, 'D') + "\\Z7X.EXE";
+        ASSERT_EQ(path.size(), 70u);
+        edit(path);
+        EXPECT_EQ(pc.read_file("AUTOEXEC.BAT"), path + " 1,2,3,1,0\r\nECHO ONE\r\n");
+    }
+    {
+        SCOPED_TRACE("a longer path is refused and nothing is touched");
+        RefreshPc pc;
+        set_codes(pc);
+        pc.write_file("AUTOEXEC.BAT", old);
+        edit("C:\\" + std::string(200, 'D') + "\\Z7X.EXE");
+        EXPECT_EQ(pc.read_file("AUTOEXEC.BAT"), old);
+        EXPECT_FALSE(pc.has_file("AUTOEXEC.Z10"));
+        EXPECT_NE(screen_text(pc).find("Program path too long!"), std::string::npos);
+    }
+}
+
+struct FaultCase {
+    const char* name;
+    DriveFaults faults;
+    const char* message;
+};
+
+// The opens of one edit, counted by the drive: the copy's source (1) and target (2), the check
+// that the backup is current (3: AUTOEXEC.BAT, 4: AUTOEXEC.Z10), then AUTOEXEC.Z10 (5),
+// AUTOEXEC.TMP for writing (6) and reading (7), AUTOEXEC.BAT for writing (8).
+DriveFaults open_fails(int nth) {
+    DriveFaults f;
+    f.fail_open_nth = nth;
+    return f;
+}
+
+TEST(ModifyBat, AFailingDriveLeavesTheOldContents) {
+    const std::string old = "@ECHO OFF\r\nPATH C:\\DOS\r\nSET TEMP=C:\\TEMP\r\n";
+    DriveFaults writes_fail;
+    writes_fail.fail_writes = true;
+    DriveFaults close_fails;
+    close_fails.fail_close = true;
+    DriveFaults full_in_work_copy;
+    full_in_work_copy.disk_full_after = old.size() + 10;  // the backup fits, the working copy not
+    const FaultCase cases[] = {
+        {"the backup cannot be written", writes_fail, "Copy autoexec.z10 error!"},
+        {"the backup copy fails, a stale backup is left", open_fails(2),
+         "Copy autoexec.z10 error!"},
+        {"the backup cannot be read", open_fails(5), "Open autoexec.z10 error!"},
+        {"the working copy cannot be made", open_fails(6), "open autoexec.tmp error!"},
+        {"the working copy cannot be read", open_fails(7), "Open autoexec.tmp error!"},
+        {"AUTOEXEC.BAT is read-only", open_fails(8), "Open autoexec.bat error!"},
+        {"the disk fills up", full_in_work_copy, "Write autoexec.tmp error!"},
+        {"closing reports an error", close_fails, "error!"},
+    };
+    for (const FaultCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        RefreshPc pc;
+        set_codes(pc);
+        pc.write_file("AUTOEXEC.BAT", old);
+        pc.write_file("AUTOEXEC.Z10", "STALE\r\n");
+        pc.machine().dos().set_faults(c.faults);
+        edit("C:\\Z7X.EXE");
+        pc.machine().dos().set_faults({});
+        EXPECT_EQ(pc.read_file("AUTOEXEC.BAT"), old);
+        EXPECT_FALSE(pc.has_file("AUTOEXEC.TMP"));
+        EXPECT_NE(screen_text(pc).find(c.message), std::string::npos) << screen_text(pc);
+    }
+}
+
+}  // namespace
