@@ -1,28 +1,233 @@
-// Display decoding: placeholder bodies until the decoder lands.
+// Decoding the scan from the registers: clocks, CRTC positions with the chip's overflow bits,
+// the memory fetch of the mode, and the colour path (attribute palette, DAC, pixel mask).
 #include "machine/Display.h"
+
+#include "machine/DisplayDecode.h"
 
 namespace z7x {
 
-Timing timing(const Board&) {
-    return {31.47, 59.94, false};
+namespace {
+
+// Fixed crystals of Miscellaneous Output bits 3-2 = 0 and 1, and the synthesiser's reference.
+constexpr double kClock25 = 25.175;
+constexpr double kClock28 = 28.322;
+constexpr double kSynthRef = 14.31818;
+
+int bit(uint8_t value, int n) {
+    return (value >> n) & 1;
 }
-Geometry geometry(const Board&) {
-    return {false, 720, 400, 4, 80, 25};
-}
-TextPage text_page(const Board&) {
-    return {};
-}
-Image render(const Board&) {
-    return {};
-}
-Image render_monitor(const Board&) {
-    return {};
-}
-double vclk_mhz(const Board&) {
-    return 25.175;
-}
+
+}  // namespace
+
 double synth_mhz(uint8_t n, uint8_t mp) {
-    return 14.31818 * (n + 1) / (((mp & 0x3F) + 1) * double(1 << (mp >> 6)));
+    const int m = mp & 0x3F, p = mp >> 6;
+    return kSynthRef * (n + 1) / ((m + 1) * double(1 << p));
+}
+
+double vclk_mhz(const Board& board) {
+    switch ((board.reg(RegBlock::Misc, 0) >> 2) & 3) {
+        case 0:
+            return kClock25;
+        case 1:
+            return kClock28;
+        default:
+            return synth_mhz(board.synth_n(), board.synth_mp());
+    }
+}
+
+namespace display {
+
+Scan decode(const Board& board) {
+    auto cr = [&](unsigned i) { return board.reg(RegBlock::Crtc, i); };
+    auto gc = [&](unsigned i) { return board.reg(RegBlock::Gc, i); };
+    const uint8_t seq1 = board.reg(RegBlock::Seq, 1);
+    const uint8_t attr10 = board.reg(RegBlock::Attr, 0x10);
+    const uint8_t ov = cr(0x07), cr09 = cr(0x09), cr81 = cr(0x81), cr82 = cr(0x82), cr83 = cr(0x83);
+
+    Scan s{};
+    s.vclk_mhz = vclk_mhz(board);
+    s.dots = (seq1 & 0x01) ? 8 : 9;
+    s.half_clock = seq1 & 0x08;
+    s.screen_off = seq1 & 0x20;
+
+    s.htotal = cr(0x00) + 256 * bit(cr82, 0) + 5;
+    if (board.chip() == ChipModel::Z7730) s.htotal += 512 * bit(cr(0x80), 0);
+    s.hdisplay = cr(0x01) + 256 * bit(cr82, 1) + 1;
+    s.hblank_start = cr(0x02) + 256 * bit(cr82, 2);
+    s.hblank_end = (cr(0x03) & 0x1F) | (bit(cr(0x05), 7) << 5) | (bit(cr82, 3) << 6);
+    s.hsync_start = cr(0x04) + 256 * bit(cr82, 4);
+
+    s.vtotal = cr(0x06) + 256 * bit(ov, 0) + 512 * bit(ov, 5) + 1024 * bit(cr83, 0) + 2;
+    s.vdisplay = cr(0x12) + 256 * bit(ov, 1) + 512 * bit(ov, 6) + 1024 * bit(cr83, 1) + 1;
+    s.vblank_start = cr(0x15) + 256 * bit(ov, 3) + 512 * bit(cr09, 5) + 1024 * bit(cr83, 2);
+    s.vblank_end = cr(0x16);
+    s.vsync_start = cr(0x10) + 256 * bit(ov, 2) + 512 * bit(ov, 7) + 1024 * bit(cr83, 4);
+    s.interlaced = cr81 & 0x02;
+
+    s.graphics = attr10 & 0x01;
+    s.max_scan = cr09 & 0x1F;
+    s.double_scan = cr09 & 0x80;
+    s.underline = cr(0x14) & 0x1F;
+    s.start = (uint32_t(cr(0x0C)) << 8 | cr(0x0D)) | (uint32_t((cr81 >> 3) & 7) << 16);
+    const uint32_t offset = cr(0x13) | (uint32_t(bit(cr81, 0)) << 8);
+    s.pitch = 2 * offset;
+    s.cycles_per_pixel = (gc(0x15) & 7) + 1;
+
+    // CRTC 17h bits 0 and 1 put row-scan bits 0 and 1 on memory address bits 13 and 14 of the
+    // CPU's view (the CGA line interleave). In odd/even (word) addressing the board keeps one
+    // plane offset per CPU word, so the bit lands one place lower.
+    const uint8_t cr17 = cr(0x17);
+    const uint32_t unit = (cr(0x14) & 0x40) ? 4 : (cr17 & 0x40) ? 1 : 2;
+    s.interleave_a = (cr17 & 0x01) ? 0 : 0x2000 / unit;
+    s.interleave_b = (cr17 & 0x02) ? 0 : 0x4000 / unit;
+
+    const uint8_t gc05 = gc(0x05);
+    if (!s.graphics) {
+        s.fetch = Fetch::Text;
+        s.bpp = 4;
+    } else if (gc(0x0F) & 0x01) {
+        s.fetch = Fetch::Packed;
+        static constexpr int kDepth[4] = {8, 15, 16, 24};
+        s.bpp = kDepth[board.dac_pixel_format() & 3];
+        s.pitch = offset * ((gc(0x0A) & 0x80) ? 8 : 16);
+    } else if (gc05 & 0x40) {
+        s.fetch = Fetch::Chain4;
+        s.bpp = 8;
+    } else if (gc05 & 0x20) {
+        s.fetch = Fetch::Cga4;
+        s.bpp = 2;
+    } else {
+        s.fetch = Fetch::Planar;
+        const int planes = board.reg(RegBlock::Attr, 0x12) & 0x0F;
+        s.bpp = planes == 1 ? 1 : planes == 0x05 || planes == 0x03 ? 2 : 4;
+    }
+
+    // Scan lines of the picture: both fields of an interlaced scan, halved by double scanning;
+    // a character row's lines show one memory line unless the CGA interleave splits it.
+    int lines = s.vdisplay * (s.interlaced ? 2 : 1);
+    if (s.double_scan) lines /= 2;
+    const int row_lines = s.max_scan + 1;
+    int distinct = 1;
+    if (s.graphics) {
+        if (s.interleave_a && row_lines >= 2) distinct *= 2;
+        if (s.interleave_b && row_lines >= 4) distinct *= 2;
+        s.line_repeat = row_lines / distinct;
+    } else {
+        s.line_repeat = 1;
+    }
+    switch (s.fetch) {
+        case Fetch::Text:
+            s.width = s.hdisplay * s.dots;
+            s.height = lines / row_lines * row_lines;
+            break;
+        case Fetch::Chain4:
+            s.width = s.hdisplay * 4;
+            s.height = lines / s.line_repeat;
+            break;
+        case Fetch::Packed:
+            s.width = s.hdisplay * 8 / s.cycles_per_pixel;
+            s.height = lines / s.line_repeat;
+            break;
+        default:
+            s.width = s.hdisplay * 8;
+            s.height = lines / s.line_repeat;
+            break;
+    }
+    return s;
+}
+
+uint32_t line_address(const Scan& s, int y) {
+    const int line = y * s.line_repeat;
+    const int row = line / (s.max_scan + 1), row_scan = line % (s.max_scan + 1);
+    if (s.fetch == Fetch::Packed) return s.start * 4 + uint32_t(row) * s.pitch;
+    uint32_t address = s.start + uint32_t(row) * s.pitch;
+    if (row_scan & 1) address += s.interleave_a;
+    if (row_scan & 2) address += s.interleave_b;
+    return address;
+}
+
+std::array<Rgb, 256> dac_colours(const Board& board) {
+    std::array<Rgb, 256> out;
+    const uint8_t mask = board.dac_pixel_mask();
+    const auto& dac = board.dac();
+    for (int i = 0; i < 256; ++i) {
+        const auto& entry = dac[i & mask];
+        for (int c = 0; c < 3; ++c) {
+            const uint8_t v = entry[c] & 0x3F;
+            out[i][c] = uint8_t(v << 2 | v >> 4);
+        }
+    }
+    return out;
+}
+
+// The attribute controller's palette stage for a 4-bit pixel value.
+static uint8_t attribute_index(const Board& board, int pixel) {
+    const uint8_t attr10 = board.reg(RegBlock::Attr, 0x10);
+    const uint8_t select = board.reg(RegBlock::Attr, 0x14);
+    const int masked = pixel & board.reg(RegBlock::Attr, 0x12) & 0x0F;
+    const uint8_t pal = board.reg(RegBlock::Attr, unsigned(masked)) & 0x3F;
+    const uint8_t low = (attr10 & 0x80) ? uint8_t((pal & 0x0F) | (select & 0x03) << 4) : pal;
+    return uint8_t(low | (select & 0x0C) << 4);
+}
+
+std::array<Rgb, 16> attribute_colours(const Board& board, const std::array<Rgb, 256>& dac) {
+    std::array<Rgb, 16> out;
+    for (int i = 0; i < 16; ++i) out[i] = dac[attribute_index(board, i)];
+    return out;
+}
+
+Rgb overscan_colour(const Board& board, const Scan&, const std::array<Rgb, 256>& dac) {
+    return dac[board.reg(RegBlock::Attr, 0x11)];
+}
+
+}  // namespace display
+
+Timing timing(const Board& board) {
+    const display::Scan s = display::decode(board);
+    const double dot_mhz = s.vclk_mhz / (s.half_clock ? 2 : 1);
+    const double hfreq_khz = dot_mhz * 1000.0 / (s.htotal * s.dots);
+    const double lines = s.vtotal + (s.interlaced ? 0.5 : 0.0);
+    return {hfreq_khz, hfreq_khz * 1000.0 / lines, s.interlaced};
+}
+
+Geometry geometry(const Board& board) {
+    const display::Scan s = display::decode(board);
+    Geometry g{};
+    g.graphics = s.graphics;
+    g.width = s.width;
+    g.height = s.height;
+    g.bpp = s.bpp;
+    if (!s.graphics) {
+        g.text_cols = s.hdisplay;
+        g.text_rows = s.height / (s.max_scan + 1);
+    } else {
+        // The video BIOS's character box in graphics modes: 8x8 for 200 lines, 8x14 for 350.
+        const int box = s.height <= 200 ? 8 : s.height <= 350 ? 14 : 16;
+        g.text_cols = s.width / 8;
+        g.text_rows = s.height / box;
+    }
+    return g;
+}
+
+TextPage text_page(const Board& board) {
+    const display::Scan s = display::decode(board);
+    TextPage page;
+    if (s.graphics) return page;
+    page.cols = s.hdisplay;
+    page.rows = s.height / (s.max_scan + 1);
+    page.chars.resize(size_t(page.cols) * page.rows);
+    page.attrs.resize(page.chars.size());
+    const auto& vram = board.vram();
+    const uint32_t cells = uint32_t(vram.size() / 4);
+    for (int r = 0; r < page.rows; ++r) {
+        const uint32_t base = s.start + uint32_t(r) * s.pitch;
+        for (int c = 0; c < page.cols; ++c) {
+            const uint32_t o = (base + uint32_t(c)) % cells;
+            page.chars[size_t(r) * page.cols + c] = vram[4 * o];
+            page.attrs[size_t(r) * page.cols + c] = vram[4 * o + 1];
+        }
+    }
+    return page;
 }
 
 }  // namespace z7x
