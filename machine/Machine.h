@@ -22,16 +22,17 @@ struct CpuRegs {
     uint16_t si = 0, di = 0, bp = 0;
     uint16_t es = 0, ds = 0;
     bool carry = false;
+    bool zero = false;  // INT 16h AH=01h/11h: set when no key is ready
 };
 
 struct MachineConfig {
     BoardConfig board;
-    std::optional<int> codepage = 437;         // nullopt: INT 21h AX=6601h fails (carry set)
-    std::optional<uint16_t> vbios_5001_bx;     // function 5001h answers AL=0 with this BX
-    std::optional<uint8_t> vbios_4b80_al;      // 4B80h answers AAh; INT 7Ah fn 08h returns this
-    std::filesystem::path drive_c = ".";       // host folder that is drive C: and the current dir
-    bool virtual_clock = true;                 // false: the host's real time
-    int heap_fail_from = 0;                    // the N-th allocation and all later fail; 0 never
+    std::optional<int> codepage = 437;      // nullopt: INT 21h AX=6601h fails (carry set)
+    std::optional<uint16_t> vbios_5001_bx;  // function 5001h answers AL=0 with this BX
+    std::optional<uint8_t> vbios_4b80_al;   // 4B80h answers AAh; INT 7Ah fn 08h returns this
+    std::filesystem::path drive_c = ".";    // host folder that is drive C: and the current dir
+    bool virtual_clock = true;              // false: the host's real time
+    int heap_fail_from = 0;                 // the N-th allocation and all later fail; 0 never
 };
 
 // Thrown out of a key wait when the key script has no key left (the run ends, exit status 3).
@@ -42,19 +43,20 @@ enum class KeyRead { Bios, Getch };
 
 // Hooks for the front ends. All default to nothing.
 class MachineObserver {
-public:
+  public:
     virtual ~MachineObserver() = default;
     // The program is about to take a key; the screen is as the user sees it before the key.
     virtual void before_key(KeyRead) {}
     // The program has begun waiting out a timed pause (a busy wait on the time of day).
     virtual void on_timed_pause() {}
-    // The program waits (key read, status poll, clock poll): a chance to bring a display up to date.
+    // The program waits (key read, status poll, clock poll): a chance to bring a display up to
+    // date.
     virtual void on_idle() {}
 };
 
 // Where keys come from: a key script, or a terminal.
 class KeySource {
-public:
+  public:
     virtual ~KeySource() = default;
     // Next BIOS key word (scan code << 8 | character). With `wait` false, returns nullopt when
     // no key is ready; with `wait` true blocks until one is. Throws KeyScriptExhausted when no
@@ -66,9 +68,11 @@ class VideoBios;
 class Dos;
 class Keyboard;
 class Clock;
+struct TimeOfDay;
+struct DriveFaults;
 
 class Machine {
-public:
+  public:
     explicit Machine(const MachineConfig& config);
     ~Machine();
     Machine(const Machine&) = delete;
@@ -81,7 +85,7 @@ public:
     Clock& clock();
     const MachineConfig& config() const;
 
-    void set_key_source(KeySource* source);  // not owned
+    void set_key_source(KeySource* source);        // not owned
     void set_observer(MachineObserver* observer);  // not owned; null for none
     MachineObserver& observer();
     // Every port access and interrupt that the program makes, one line each, in the trace format.
@@ -96,8 +100,28 @@ public:
     void write8(uint32_t linear, uint8_t value);
     void interrupt(int vector, CpuRegs& regs);
     void trace_line(std::string_view line);  // "cli", "sti" and the like
+    bool tracing() const;
 
-private:
+    // ---- Services the platform boundary reaches without an interrupt ----------------------
+    // The time of day; the first read of a run of consecutive reads tells the observer that a
+    // timed pause begins.
+    TimeOfDay time_of_day();
+    // The program did something other than read the clock: a following clock read starts a
+    // new timed pause. (Port accesses and interrupts do this by themselves.)
+    void end_clock_run();
+    // Counts a heap allocation of the program; false when the heap fault says it fails.
+    bool take_heap_allocation();
+    void set_drive_faults(const DriveFaults& faults);
+    // The interrupt flag as the program last set it (CLI/STI).
+    bool interrupts_enabled() const;
+    void set_interrupts_enabled(bool enabled);  // traced as "cli" / "sti"
+
+    // ---- Untraced raw memory (the video BIOS and the front ends) --------------------------
+    // Conventional memory, 640 KB from address 0, with the BIOS data area at 400h.
+    std::vector<uint8_t>& conventional_memory();
+    static constexpr uint32_t kConventionalBytes = 0xA0000;
+
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -11,8 +11,13 @@ struct ProgramExit {
     int status;
 };
 
-// The platform boundary's calls go to this machine from now on (null: none).
+// The platform boundary's calls go to this machine from now on (null: none). Without a bound
+// machine, port and memory reads give FFh, writes do nothing, key reads throw
+// KeyScriptExhausted and files cannot be opened.
 void bind_machine(Machine* machine);
 Machine* bound_machine();
+
+// The attribute of the console's direct string write (07h after binding a machine).
+void set_console_attribute(uint8_t attr);
 
 }  // namespace z7x

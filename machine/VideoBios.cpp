@@ -1,0 +1,218 @@
+// Video BIOS dispatcher and its small services: mode and state queries, font pointers, the
+// character-set environment answers (5001h, 4B80h, interrupt 7Ah) and the VBE information.
+#include "machine/VideoBios.h"
+
+#include <cstring>
+
+#include "machine/Board.h"
+#include "machine/StandardTimings.h"
+
+namespace z7x {
+
+namespace {
+uint8_t hi(uint16_t r) {
+    return static_cast<uint8_t>(r >> 8);
+}
+uint8_t lo(uint16_t r) {
+    return static_cast<uint8_t>(r);
+}
+uint16_t make(uint8_t h, uint8_t l) {
+    return static_cast<uint16_t>((h << 8) | l);
+}
+constexpr uint16_t kVbeDone = 0x004F, kVbeFailed = 0x014F;
+}  // namespace
+
+VideoBios::VideoBios(Machine& machine) : machine_(machine) {}
+
+void VideoBios::power_on() {
+    set_mode(0x03);
+}
+
+void VideoBios::font_info(CpuRegs& regs) {
+    // AX=1130h: ES:BP the font, CX the height of the font on screen, DL the last row.
+    int height = 0;
+    switch (hi(regs.bx)) {
+        case 0x02:
+            height = 14;
+            break;
+        case 0x03:
+            height = 8;
+            break;
+        case 0x04:  // upper half of the 8x8 font
+            height = 8;
+            break;
+        case 0x06:
+            height = 16;
+            break;
+        default:
+            return;
+    }
+    uint16_t offset = machine_.board().font_offset(height);
+    if (hi(regs.bx) == 0x04) offset = static_cast<uint16_t>(offset + 128 * 8);
+    regs.es = 0xC000;
+    regs.bp = offset;
+    regs.cx = static_cast<uint16_t>(mode_.char_height);
+    regs.dx = make(hi(regs.dx), static_cast<uint8_t>(mode_.rows - 1));
+}
+
+void VideoBios::handle_int10(CpuRegs& regs) {
+    uint8_t ah = hi(regs.ax), al = lo(regs.ax);
+    switch (ah) {
+        case 0x00:
+            // The BIOS returns AL = 30h for the text modes, 20h otherwise, as VGA BIOSes do.
+            if (set_mode(al)) regs.ax = make(ah, mode_.graphics() ? 0x20 : 0x30);
+            return;
+        case 0x01:
+            set_cursor_shape(hi(regs.cx), lo(regs.cx));
+            return;
+        case 0x02:
+            set_cursor(hi(regs.bx), hi(regs.dx), lo(regs.dx));
+            return;
+        case 0x03: {
+            int page = hi(regs.bx) & 7;
+            regs.dx = make(static_cast<uint8_t>(cursor_row(page)),
+                           static_cast<uint8_t>(cursor_col(page)));
+            regs.cx = make(bda8(bda::kCursorShape + 1), bda8(bda::kCursorShape));
+            regs.ax = 0;
+            return;
+        }
+        case 0x05:
+            set_active_page(al);
+            return;
+        case 0x06:
+        case 0x07:
+            scroll(ah == 0x06, al, hi(regs.bx), hi(regs.cx), lo(regs.cx), hi(regs.dx), lo(regs.dx));
+            return;
+        case 0x08:
+            regs.ax = read_cell(hi(regs.bx) & 7, cursor_row(hi(regs.bx) & 7),
+                                cursor_col(hi(regs.bx) & 7));
+            return;
+        case 0x09:
+        case 0x0A:
+            write_char(al, lo(regs.bx), regs.cx, hi(regs.bx) & 7, ah == 0x0A);
+            return;
+        case 0x0E:
+            teletype(al, lo(regs.bx));
+            return;
+        case 0x0F:
+            regs.ax = make(static_cast<uint8_t>(mode_.cols),
+                           bda8(bda::kMode) | (bda8(bda::kVideoControl) & 0x80));
+            regs.bx = make(static_cast<uint8_t>(active_page()), lo(regs.bx));
+            return;
+        case 0x11:
+            if (al == 0x30) font_info(regs);
+            return;
+        case 0x12:
+            if (lo(regs.bx) == 0x10) regs.bx = 0x0003;  // colour display, 256 KB or more
+            return;
+        case 0x1A:
+            if (al == 0x00) {
+                regs.ax = 0x001A;
+                regs.bx = 0x0008;  // VGA with a colour display
+            }
+            return;
+        case 0x4B:
+            if (al == 0x80 && machine_.config().vbios_4b80_al) regs.ax = make(ah, 0xAA);
+            return;
+        case 0x4F:
+            switch (al) {
+                case 0x00:
+                    vbe_info(regs);
+                    return;
+                case 0x01:
+                    vbe_mode_info(regs);
+                    return;
+                case 0x02:
+                    regs.ax = vesa_set_mode(regs.bx);
+                    return;
+                case 0x03:
+                    regs.ax = kVbeDone;
+                    regs.bx = static_cast<uint16_t>(mode_.number);
+                    return;
+                default:
+                    regs.ax = kVbeFailed;
+                    return;
+            }
+        case 0x50:
+            if (al == 0x01 && machine_.config().vbios_5001_bx) {
+                regs.ax = make(ah, 0x00);
+                regs.bx = *machine_.config().vbios_5001_bx;
+            }
+            return;
+        default:
+            return;
+    }
+}
+
+void VideoBios::handle_int7a(CpuRegs& regs) {
+    if (lo(regs.ax) == 0x08 && machine_.config().vbios_4b80_al)
+        regs.ax = make(hi(regs.ax), *machine_.config().vbios_4b80_al);
+}
+
+namespace {
+void put16(std::vector<uint8_t>& ram, uint32_t a, uint16_t v) {
+    if (a + 1 >= ram.size()) return;
+    ram[a] = static_cast<uint8_t>(v);
+    ram[a + 1] = static_cast<uint8_t>(v >> 8);
+}
+}  // namespace
+
+void VideoBios::vbe_info(CpuRegs& regs) {
+    // A VBE 1.2 information block at ES:DI: signature, version, the OEM string and the mode
+    // list, both kept inside the block's reserved area.
+    auto& ram = machine_.conventional_memory();
+    uint32_t base = (static_cast<uint32_t>(regs.es) << 4) + regs.di;
+    if (base + 256 > ram.size()) {
+        regs.ax = kVbeFailed;
+        return;
+    }
+    std::memset(&ram[base], 0, 256);
+    std::memcpy(&ram[base], "VESA", 4);
+    put16(ram, base + 4, 0x0102);
+    const char oem[] = "Z77xx";
+    std::memcpy(&ram[base + 0x20], oem, sizeof oem);
+    put16(ram, base + 6, static_cast<uint16_t>(regs.di + 0x20));
+    put16(ram, base + 8, regs.es);
+    uint32_t list = base + 0x30;
+    put16(ram, base + 0x0E, static_cast<uint16_t>(regs.di + 0x30));
+    put16(ram, base + 0x10, regs.es);
+    int n = 0;
+    for (const auto& m : vesa_modes()) {
+        if (n >= 100) break;
+        put16(ram, list + 2 * n++, static_cast<uint16_t>(m.number));
+    }
+    put16(ram, list + 2 * n, 0xFFFF);
+    put16(ram, base + 0x12, static_cast<uint16_t>(machine_.board().vram_size() >> 16));
+    regs.ax = kVbeDone;
+}
+
+void VideoBios::vbe_mode_info(CpuRegs& regs) {
+    const VesaMode* v = find_vesa_mode(regs.cx & 0x3FFF);
+    auto& ram = machine_.conventional_memory();
+    uint32_t base = (static_cast<uint32_t>(regs.es) << 4) + regs.di;
+    if (!v || base + 256 > ram.size()) {
+        regs.ax = kVbeFailed;
+        return;
+    }
+    std::memset(&ram[base], 0, 256);
+    bool fits =
+        uint64_t(v->pitch) * v->height * (v->bpp == 4 ? 4 : 1) <= machine_.board().vram_size();
+    put16(ram, base + 0x00, fits ? 0x001B : 0x001A);  // supported, colour, graphics
+    ram[base + 0x02] = 0x07;                          // window A readable and writable
+    ram[base + 0x03] = 0x07;                          // window B: the read bank, same address
+    put16(ram, base + 0x04, 64);
+    put16(ram, base + 0x06, 64);
+    put16(ram, base + 0x08, 0xA000);
+    put16(ram, base + 0x0A, 0xA000);
+    put16(ram, base + 0x10, static_cast<uint16_t>(v->pitch));
+    put16(ram, base + 0x12, static_cast<uint16_t>(v->width));
+    put16(ram, base + 0x14, static_cast<uint16_t>(v->height));
+    ram[base + 0x16] = 8;
+    ram[base + 0x17] = 16;
+    ram[base + 0x18] = v->bpp == 4 ? 4 : 1;
+    ram[base + 0x19] = static_cast<uint8_t>(v->bpp == 15 ? 16 : v->bpp);
+    ram[base + 0x1B] = v->bpp == 4 ? 3 : v->bpp == 8 ? 4 : 6;  // planar, packed, direct
+    regs.ax = kVbeDone;
+}
+
+}  // namespace z7x
