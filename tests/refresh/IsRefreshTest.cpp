@@ -55,7 +55,7 @@ TEST(IsRefresh, AppliesOrRejectsTheWholeArgumentOnBothChips) {
             for (int k = 0; k < 5; ++k) EXPECT_EQ(field(pc, k), c.codes[k]) << "resolution " << k;
             EXPECT_EQ(pc.gc(0x28) & 0xFC, 0xA8);
             if (c.result == 0) {
-                EXPECT_TRUE(pc.trace.empty()) << "a rejected argument touched the chip";
+                EXPECT_TRUE(pc.trace().empty()) << "a rejected argument touched the chip";
             }
         }
     }

@@ -5,7 +5,6 @@
 
 #include <optional>
 
-#include "machine/Display.h"
 #include "refresh/REFRESH.h"
 #include "tests/refresh/RefreshPc.h"
 
@@ -24,8 +23,9 @@ void set_codes(RefreshPc& pc) {
 
 // What the program printed on the text page (the messages have no line end).
 std::string screen_text(RefreshPc& pc) {
-    TextPage page = text_page(pc.board());
-    return std::string(page.chars.begin(), page.chars.end());
+    std::string text;
+    for (int row = 1; row <= 25; ++row) text += pc.text_row(row) + "\n";
+    return text;
 }
 
 void edit(const std::string& path) {
@@ -74,7 +74,7 @@ TEST(ModifyBat, RewritesTheStartUpFile) {
         if (c.bat) pc.write_file("AUTOEXEC.BAT", *c.bat);
         if (c.backup) pc.write_file("AUTOEXEC.Z10", *c.backup);
         edit("C:\\Z7X.EXE");
-        EXPECT_EQ(pc.has_file("AUTOEXEC.BAT"), c.expected.has_value());
+        EXPECT_EQ(pc.file_exists("AUTOEXEC.BAT"), c.expected.has_value());
         if (c.expected) {
             EXPECT_EQ(pc.read_file("AUTOEXEC.BAT"), *c.expected);
         }
@@ -84,7 +84,7 @@ TEST(ModifyBat, RewritesTheStartUpFile) {
         if (c.backup && !c.bat) {
             EXPECT_EQ(pc.read_file("AUTOEXEC.Z10"), *c.backup);
         }
-        EXPECT_FALSE(pc.has_file("AUTOEXEC.TMP"));
+        EXPECT_FALSE(pc.file_exists("AUTOEXEC.TMP"));
         if (*c.message) {
             EXPECT_NE(screen_text(pc).find(c.message), std::string::npos);
         }
@@ -131,7 +131,7 @@ TEST(ModifyBat, ProgramPathsAtTheEdgesOfTheLine) {
         pc.write_file("AUTOEXEC.BAT", old);
         edit("C:\\" + std::string(200, 'D') + "\\Z7X.EXE");
         EXPECT_EQ(pc.read_file("AUTOEXEC.BAT"), old);
-        EXPECT_FALSE(pc.has_file("AUTOEXEC.Z10"));
+        EXPECT_FALSE(pc.file_exists("AUTOEXEC.Z10"));
         EXPECT_NE(screen_text(pc).find("Program path too long!"), std::string::npos);
     }
 }
@@ -180,7 +180,7 @@ TEST(ModifyBat, AFailingDriveLeavesTheOldContents) {
         edit("C:\\Z7X.EXE");
         pc.machine().dos().set_faults({});
         EXPECT_EQ(pc.read_file("AUTOEXEC.BAT"), old);
-        EXPECT_FALSE(pc.has_file("AUTOEXEC.TMP"));
+        EXPECT_FALSE(pc.file_exists("AUTOEXEC.TMP"));
         EXPECT_NE(screen_text(pc).find(c.message), std::string::npos) << screen_text(pc);
     }
 }

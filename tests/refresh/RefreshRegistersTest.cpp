@@ -68,7 +68,7 @@ TEST(RefreshRegisters, SetterIsAReadModifyWriteInTheTraceOrder) {
         "out 3ce ff", "out 3cf 03", "out 3ce 13", "in 3cf 31",
         "out 3ce ff", "out 3cf 03", "out 3ce 13", "out 3cf 39",
     };
-    EXPECT_EQ(pc.trace, expected);
+    EXPECT_EQ(pc.trace(), expected);
 }
 
 TEST(RefreshRegisters, GetterReadsTheFieldAfterUnlocking) {
@@ -77,7 +77,7 @@ TEST(RefreshRegisters, GetterReadsTheFieldAfterUnlocking) {
     EXPECT_EQ(GetRefreshR640x480(0), 3);
     const std::vector<std::string> expected = {"out 3ce ff", "out 3cf 03", "out 3ce 13",
                                                "in 3cf 30"};
-    EXPECT_EQ(pc.trace, expected);
+    EXPECT_EQ(pc.trace(), expected);
 }
 
 }  // namespace
