@@ -1,11 +1,16 @@
-// The stand-in interactive front end: key script lines from standard input.
+// The interactive front end: the terminal when z7x runs in one, else key script lines from
+// standard input (for driving z7x from a pipe).
 #include "frontend/Interactive.h"
+
+#include <unistd.h>
 
 #include <iostream>
 #include <string>
 #include <variant>
 
 #include "frontend/KeyScript.h"
+#include "frontend/ScreenRecord.h"
+#include "frontend/Terminal.h"
 #include "machine/Keyboard.h"
 
 namespace z7x {
@@ -40,9 +45,23 @@ class StdinFrontEnd : public InteractiveFrontEnd {
     StdinKeys keys_;
 };
 
+class TerminalFrontEnd : public InteractiveFrontEnd {
+  public:
+    explicit TerminalFrontEnd(Machine& machine)
+        : terminal_(machine, [&machine] { return bios_video(machine).mode; }) {}
+    KeySource& keys() override { return terminal_; }
+    MachineObserver* observer() override { return &terminal_; }
+    void finish() override { restore_terminal_now(); }
+
+  private:
+    Terminal terminal_;
+};
+
 }  // namespace
 
-std::unique_ptr<InteractiveFrontEnd> make_interactive_front_end(Machine&) {
+std::unique_ptr<InteractiveFrontEnd> make_interactive_front_end(Machine& machine) {
+    if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO))
+        return std::make_unique<TerminalFrontEnd>(machine);
     return std::make_unique<StdinFrontEnd>();
 }
 

@@ -222,8 +222,7 @@ int run_host(int argc, char** argv) {
     bool outputs_ok = recorder.errors().empty();
     for (const std::string& e : recorder.errors()) complain(e);
     if (o.state_file) {
-        const std::string text =
-            save_state(machine.board(), bios_video(machine).mode).dump(1) + "\n";
+        const std::string text = state_text(save_state(machine.board(), bios_video(machine).mode));
         if (!write_file_atomically(*o.state_file, text)) {
             complain("cannot write the state file " + o.state_file->string());
             outputs_ok = false;

@@ -120,6 +120,22 @@ json save_state(const Board& board, unsigned mode) {
     return state;
 }
 
+std::string state_text(const json& state) {
+    static const char* const kOrder[] = {"chip",       "vram",  "mode", "misc",  "seq",
+                                         "crtc",       "gc",    "attr", "dac",   "dac_mask",
+                                         "dac_format", "synth", "ge",   "timing"};
+    std::string out = "{";
+    bool first = true;
+    for (const char* key : kOrder) {
+        if (!state.contains(key)) continue;
+        if (!first) out += ",\n ";
+        first = false;
+        out += json(key).dump() + ": " + state[key].dump();
+    }
+    out += "}\n";
+    return out;
+}
+
 std::optional<std::string> parse_state(const std::string& text, json& state) {
     try {
         state = json::parse(text);

@@ -24,6 +24,10 @@ namespace z7x {
 // The whole register state of the board; `mode` is the video BIOS's current mode.
 nlohmann::json save_state(const Board& board, unsigned mode);
 
+// The text of a state file: one entry a line, in the order chip, vram, mode, misc, seq, crtc,
+// gc, attr, dac, the DAC's other state, ge, timing.
+std::string state_text(const nlohmann::json& state);
+
 // Sets the registers that `state` names; an error message when the state is malformed (then
 // nothing is set).
 std::optional<std::string> load_state(const nlohmann::json& state, Board& board);

@@ -15,10 +15,12 @@
 #include <cstring>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "frontend/Cp437.h"
 #include "frontend/KeyScript.h"
 #include "machine/Display.h"
+#include "platform/host/HostBinding.h"
 
 namespace z7x {
 namespace {
@@ -122,25 +124,11 @@ void restore_terminal_now() {
 struct Terminal::Impl {
     Machine& machine;
     std::function<int()> current_mode;
-    FILE* out = nullptr;
     SCREEN* screen = nullptr;
-    uint64_t bytes = 0;
     ColourDepth depth = ColourDepth::Ansi16;
     SteadyClock::time_point last_update{};
 
     Impl(Machine& m, std::function<int()> mode) : machine(m), current_mode(std::move(mode)) {}
-
-    static ssize_t cookie_write(void* cookie, const char* data, size_t size) {
-        auto* self = static_cast<Impl*>(cookie);
-        size_t done = 0;
-        while (done < size) {
-            ssize_t n = ::write(STDOUT_FILENO, data + done, size - done);
-            if (n <= 0) return done ? static_cast<ssize_t>(done) : -1;
-            done += static_cast<size_t>(n);
-        }
-        self->bytes += size;
-        return static_cast<ssize_t>(size);
-    }
 
     // The terminal's colour number for an RGB colour, or for VGA text colour `vga`.
     int colour(Rgb c, int vga) const {
@@ -171,11 +159,27 @@ struct Terminal::Impl {
         mvwadd_wch(stdscr, y, x, &cell);
     }
 
+    // A message in the middle of the screen, wrapped at word boundaries to the terminal width.
     void message(const std::string& text) {
         werase(stdscr);
-        int y = std::max(0, LINES / 2);
-        int x = std::max(0, (COLS - static_cast<int>(text.size())) / 2);
-        mvwaddnstr(stdscr, y, x, text.c_str(), COLS);
+        std::vector<std::string> lines(1);
+        size_t start = 0;
+        while (start < text.size()) {
+            size_t end = text.find(' ', start);
+            if (end == std::string::npos) end = text.size();
+            std::string word = text.substr(start, end - start);
+            if (!lines.back().empty() &&
+                static_cast<int>(lines.back().size() + 1 + word.size()) > COLS)
+                lines.emplace_back();
+            if (!lines.back().empty()) lines.back() += ' ';
+            lines.back() += word;
+            start = end + 1;
+        }
+        int y = std::max(0, (LINES - static_cast<int>(lines.size())) / 2);
+        for (const std::string& line : lines) {
+            int x = std::max(0, (COLS - static_cast<int>(line.size())) / 2);
+            mvwaddnstr(stdscr, y++, x, line.c_str(), COLS);
+        }
     }
 
     // RGB of text colour `index` as the board's palette and DAC show it.
@@ -281,12 +285,8 @@ struct Terminal::Impl {
 Terminal::Terminal(Machine& machine, std::function<int()> current_mode)
     : impl_(std::make_unique<Impl>(machine, std::move(current_mode))) {
     std::setlocale(LC_ALL, "");
-    cookie_io_functions_t io{};
-    io.write = &Impl::cookie_write;
-    impl_->out = fopencookie(impl_.get(), "w", io);
-    setvbuf(impl_->out, nullptr, _IOFBF, 1 << 16);
     set_escdelay(25);
-    impl_->screen = newterm(nullptr, impl_->out, stdin);
+    impl_->screen = newterm(nullptr, stdout, stdin);
     if (!impl_->screen) {
         std::fprintf(stderr, "z7x: this terminal cannot be used (TERM=%s)\n",
                      std::getenv("TERM") ? std::getenv("TERM") : "");
@@ -324,12 +324,6 @@ Terminal::Terminal(Machine& machine, std::function<int()> current_mode)
 Terminal::~Terminal() {
     restore_terminal_now();
     if (impl_->screen) delscreen(impl_->screen);
-    if (impl_->out) std::fclose(impl_->out);
-}
-
-uint64_t Terminal::bytes_sent() const {
-    std::fflush(impl_->out);
-    return impl_->bytes;
 }
 
 void Terminal::redraw() {
@@ -418,7 +412,9 @@ std::optional<uint16_t> Terminal::next_key(bool wait) {
                     break;
             }
         } else if (ch == 3) {
-            throw TerminalQuit{};
+            // Ctrl+C ends the run like an exit of the program (status 130, as for SIGINT).
+            restore_terminal_now();
+            throw ProgramExit{130};
         } else if (ch == '\r' || ch == '\n') {
             word = key_word("Enter");
         } else if (ch == 27) {

@@ -17,9 +17,6 @@
 
 namespace z7x {
 
-// Thrown out of a key wait when the user presses Ctrl+C: the run ends.
-struct TerminalQuit {};
-
 class Terminal : public KeySource, public MachineObserver {
   public:
     // `current_mode` names the video mode in force (for the status line of graphics modes).
@@ -28,6 +25,7 @@ class Terminal : public KeySource, public MachineObserver {
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;
 
+    // Ctrl+C ends the run: the terminal is restored and ProgramExit{130} thrown.
     std::optional<uint16_t> next_key(bool wait) override;
     void before_key(KeyRead) override;
     void on_idle() override;
@@ -35,8 +33,6 @@ class Terminal : public KeySource, public MachineObserver {
 
     // Redraws the view now (throttled calls go through update()).
     void redraw();
-    // Bytes written to the terminal so far.
-    uint64_t bytes_sent() const;
 
   private:
     void update(bool force);

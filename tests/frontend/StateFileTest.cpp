@@ -91,7 +91,7 @@ TEST(StateFile, EveryRegisterRoundTripsOnBothChips) {
         scramble(before);
         // Through the text of the file, as a second run would read it.
         json parsed;
-        ASSERT_FALSE(parse_state(save_state(before, 0x101).dump(1), parsed));
+        ASSERT_FALSE(parse_state(state_text(save_state(before, 0x101)), parsed));
         Board after = make_board(chip);
         auto error = load_state(parsed, after);
         ASSERT_FALSE(error) << *error;

@@ -356,9 +356,11 @@ RunResult Z7xRun::run(const std::vector<std::string>& args, const RunFlags& flag
 
 RunResult RunZ7x(const std::vector<std::string>& args,
                  const std::map<std::string, std::string>& files, const RunFlags& flags) {
-    Z7xRun run;
-    for (const auto& [name, content] : files) run.write_file(name, content);
-    return run.run(args, flags);
+    auto run = std::make_shared<const Z7xRun>();
+    for (const auto& [name, content] : files) run->write_file(name, content);
+    RunResult r = run->run(args, flags);
+    r.folder = run;
+    return r;
 }
 
 }  // namespace z7x::test

@@ -35,6 +35,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -106,6 +107,9 @@ struct RunResult {
     std::vector<std::filesystem::path> pngs;  // RunFlags::png, in order
     std::vector<std::filesystem::path> monitor_pngs;  // RunFlags::monitor_png, in order
     std::string state;  // the state file after the run (RunFlags::state)
+    // RunZ7x() keeps its temporary folder here while the result lives, so that the picture
+    // paths stay valid; a Z7xRun's own runs leave it empty.
+    std::shared_ptr<const class Z7xRun> folder;
 
     // The last record (the "end" one of a normal run); an empty Screen when there is none.
     const Screen& last() const;

@@ -1,0 +1,132 @@
+// The host command line of the z7x binary: help, bad options, the key script running out and
+// output files that cannot be written, each with its exit status.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "tests/support/RunZ7x.h"
+
+namespace z7x::test {
+namespace {
+
+// Gets the program to its end from the main menu: Esc leaves the menu, N declines the start-up
+// file question.
+const std::string kQuit = "--keys=Esc,N";
+
+int lines_in(const std::string& text) {
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+TEST(HostCli, HelpListsTheHostOptionsAndRunsNothing) {
+    Z7xRun run;
+    RunResult r = run.run({"--help"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    for (const char* option : {"--chip=", "--vram=", "--keys=", "--screens=", "--png=",
+                               "--monitor-png=", "--trace=", "--state=", "--fault=", "--clock="})
+        EXPECT_NE(r.out.find(option), std::string::npos) << option;
+    EXPECT_TRUE(r.screens.empty()) << "the program did not run";
+    EXPECT_TRUE(r.err.empty()) << r.err;
+}
+
+TEST(HostCli, BadHostOptionsExitTwoAndRunNothing) {
+    Z7xRun run;
+    run.write_file("short.rom", std::string(1000, '\xFF'));
+    run.write_file("bad.json", "{\"gc\": {\"0x13\": 999}}");
+    run.write_file("broken.json", "{\"gc\": ");
+    const std::string c = run.drive_c().string() + "/";
+    struct Case {
+        std::vector<std::string> args;
+        std::string named;  // standard error names this
+    };
+    const Case cases[] = {
+        {{"--frobnicate"}, "--frobnicate"},
+        {{"--vram=3m"}, "--vram=3m"},
+        {{"--chip=z7720", "MORE"}, "--chip=z7720"},
+        {{"--fault=dac:256"}, "--fault=dac:256"},
+        {{"--keys=Enter,Escape"}, "Escape"},
+        {{"--keys-file=" + c + "missing.txt"}, "--keys-file="},
+        {{"--rom=" + c + "missing.rom"}, "--rom="},
+        {{"--rom=" + c + "short.rom"}, "1000 bytes"},
+        {{"--drive-c=" + c + "nowhere", kQuit}, "--drive-c="},
+        {{"--state=" + c + "bad.json", kQuit}, "bad.json"},
+        {{"--state=" + c + "broken.json", kQuit}, "broken.json"},
+    };
+    for (const Case& k : cases) {
+        RunResult r = run.run(k.args);
+        EXPECT_EQ(r.status, 2) << k.args[0] << "\n" << r.err;
+        EXPECT_NE(r.err.find(k.named), std::string::npos) << r.err;
+        EXPECT_EQ(lines_in(r.err), 1) << r.err;
+        EXPECT_TRUE(r.screens.empty()) << k.args[0] << ": nothing may run";
+    }
+    EXPECT_EQ(run.read_file("bad.json"), "{\"gc\": {\"0x13\": 999}}") << "a bad state file is kept";
+}
+
+TEST(HostCli, ProgramEndsWithStatusZeroAndAnEndRecord) {
+    RunResult r = RunZ7x({kQuit});
+    EXPECT_EQ(r.status, 0) << r.err;
+    ASSERT_FALSE(r.screens.empty());
+    EXPECT_EQ(r.last().kind, "end");
+    EXPECT_EQ(r.screens.front().kind, "key");
+    for (size_t i = 0; i < r.screens.size(); ++i) EXPECT_EQ(r.screens[i].index, int(i) + 1);
+}
+
+TEST(HostCli, KeyScriptRunningOutExitsThree) {
+    for (const char* keys : {"--keys=", "--keys=Esc"}) {
+        RunResult r = RunZ7x({keys});
+        EXPECT_EQ(r.status, 3) << keys << "\n" << r.err;
+        EXPECT_NE(r.err.find("key script ran out"), std::string::npos) << r.err;
+        ASSERT_FALSE(r.screens.empty()) << keys;
+        EXPECT_EQ(r.last().kind, "end") << "the end record is written all the same";
+    }
+}
+
+TEST(HostCli, UnwritableOutputsExitFour) {
+    Z7xRun run;
+    run.write_file("plain-file", "x");
+    const std::string c = run.drive_c().string() + "/";
+    const std::string nowhere = run.dir().string() + "/no/such/folder/";
+    for (const std::string& option :
+         {"--screens=" + nowhere + "s.txt", "--trace=" + nowhere + "t.txt",
+          "--png=" + c + "plain-file", "--monitor-png=" + c + "plain-file",
+          "--state=" + nowhere + "state.json"}) {
+        RunResult r = run.run({option, kQuit});
+        EXPECT_EQ(r.status, 4) << option << "\n" << r.err;
+        EXPECT_FALSE(r.err.empty()) << option;
+    }
+}
+
+TEST(HostCli, ScreenRecordOfTheMainMenu) {
+    RunResult r = RunZ7x({kQuit});
+    ASSERT_GE(r.screens.size(), 2u) << r.err;
+    const Screen& menu = r.screens.front();
+    EXPECT_EQ(menu.mode, 0x03u);
+    EXPECT_EQ(menu.width(), 80);
+    EXPECT_EQ(menu.height(), 25);
+    ASSERT_EQ(menu.attrs.size(), 25u);
+    for (const auto& row : menu.attrs) EXPECT_EQ(row.size(), 80u);
+    EXPECT_FALSE(menu.graphics);
+    EXPECT_EQ(menu.timing, "31.47kHz/70.09Hz") << "mode 03h: 400 lines at 70 Hz";
+    EXPECT_EQ(menu.at(1, 1), U'╔') << menu.dump();
+    EXPECT_TRUE(menu.contains("Refresh Rate")) << menu.dump();
+}
+
+TEST(HostCli, PicturesAtEveryKeyOnBothViews) {
+    RunResult r = RunZ7x({kQuit}, {}, RunFlags{.png = true, .monitor_png = true});
+    ASSERT_EQ(r.status, 0) << r.err;
+    // One picture per key taken; the end has a screen record but no picture.
+    ASSERT_EQ(r.pngs.size(), r.screens.size() - 1);
+    ASSERT_EQ(r.monitor_pngs.size(), r.pngs.size());
+    EXPECT_EQ(r.pngs[0].filename(), "0001.png");
+    EXPECT_EQ(r.monitor_pngs[0].filename(), "0001.png");
+    auto own = read_png(r.pngs[0]);
+    auto monitor = read_png(r.monitor_pngs[0]);
+    ASSERT_TRUE(own) << r.pngs[0];
+    ASSERT_TRUE(monitor) << r.monitor_pngs[0];
+    EXPECT_EQ(own->width, 720) << "mode 03h: 80 columns of 9 dots";
+    EXPECT_EQ(own->height, 400);
+    EXPECT_GT(monitor->width, own->width) << "the monitor view includes the border";
+    EXPECT_GT(monitor->height, own->height);
+}
+
+}  // namespace
+}  // namespace z7x::test
