@@ -162,21 +162,21 @@ struct Terminal::Impl {
     // A message in the middle of the screen, wrapped at word boundaries to the terminal width.
     void message(const std::string& text) {
         werase(stdscr);
-        std::vector<std::string> lines(1);
+        std::vector<std::string> wrapped(1);
         size_t start = 0;
         while (start < text.size()) {
             size_t end = text.find(' ', start);
             if (end == std::string::npos) end = text.size();
             std::string word = text.substr(start, end - start);
-            if (!lines.back().empty() &&
-                static_cast<int>(lines.back().size() + 1 + word.size()) > COLS)
-                lines.emplace_back();
-            if (!lines.back().empty()) lines.back() += ' ';
-            lines.back() += word;
+            if (!wrapped.back().empty() &&
+                static_cast<int>(wrapped.back().size() + 1 + word.size()) > COLS)
+                wrapped.emplace_back();
+            if (!wrapped.back().empty()) wrapped.back() += ' ';
+            wrapped.back() += word;
             start = end + 1;
         }
-        int y = std::max(0, (LINES - static_cast<int>(lines.size())) / 2);
-        for (const std::string& line : lines) {
+        int y = std::max(0, (LINES - static_cast<int>(wrapped.size())) / 2);
+        for (const std::string& line : wrapped) {
             int x = std::max(0, (COLS - static_cast<int>(line.size())) / 2);
             mvwaddnstr(stdscr, y++, x, line.c_str(), COLS);
         }
