@@ -172,12 +172,19 @@ void render_graphics(const Board& board, const Scan& s, const std::array<Rgb, 25
     }
 }
 
-// Where a 7- or 8-bit blank end compare stops the blanking that starts at `start`: the first
-// position after it whose low bits equal `end`, never past the end of the line or frame.
-int blank_stop(int start, int end, int bits, int total) {
-    const int mask = (1 << bits) - 1;
-    const int len = ((end - start) & mask) == 0 ? mask + 1 : (end - start) & mask;
-    return std::min(start + len, total);
+// Where the blanking that starts at `start` stops: at the first position after it whose low
+// `bits` bits equal `end`; when that lies beyond the end of the line, at the first whose low
+// `bits` - 1 bits do (the horizontal compare of a plain VGA table, whose blank end has one bit
+// less); never later than the end of the line or frame.
+int blank_stop(int start, int end, int bits, int total, bool narrower_fallback) {
+    auto first_match = [&](int b) {
+        const int mask = (1 << b) - 1;
+        const int len = (end - start) & mask;
+        return start + (len == 0 ? mask + 1 : len);
+    };
+    int stop = first_match(bits);
+    if (stop > total && narrower_fallback) stop = first_match(bits - 1);
+    return std::min(stop, total);
 }
 
 }  // namespace
@@ -218,7 +225,7 @@ Image render_monitor(const Board& board) {
     if (img.rgb.empty()) return img;
 
     // Per column: -2 blanked, -1 border, else the picture's x.
-    const int hstop = blank_stop(s.hblank_start, s.hblank_end, 7, s.htotal);
+    const int hstop = blank_stop(s.hblank_start, s.hblank_end, 7, s.htotal, true);
     std::vector<int> xs(size_t(img.width));
     for (int c = 0; c < img.width; ++c) {
         const int pc = (col(s.hsync_start) + c) % img.width;
@@ -230,7 +237,7 @@ Image render_monitor(const Board& board) {
         else
             xs[c] = -1;
     }
-    const int vstop = blank_stop(s.vblank_start, s.vblank_end, 8, s.vtotal);
+    const int vstop = blank_stop(s.vblank_start, s.vblank_end, 8, s.vtotal, false);
     for (int r = 0; r < img.height; ++r) {
         const int field_line = (s.vsync_start + (s.interlaced ? r / 2 : r)) % s.vtotal;
         uint8_t* p = &img.rgb[size_t(r) * img.width * 3];
