@@ -75,7 +75,9 @@ static void CrtcWrite(uint8_t index, uint8_t value) {
 }
 
 // Shift of the refresh field that a mode's resolution uses; every mode not listed uses the
-// 1024x768 field (shift 0).
+// 1024x768 field (shift 0). The 1280x1024 hi-colour modes 119h and 11Ah follow the 1280x1024
+// rate like 106h and 107h: with the 1024x768 field they would run at the rate chosen for
+// another resolution.
 struct MODESHIFT {
     int iMode;
     int iShift;
@@ -84,7 +86,7 @@ static const MODESHIFT ModeShift[] = {
     {0x101, 4}, {0x110, 4}, {0x111, 4}, {0x112, 4},              // 640x480
     {0x102, 2}, {0x103, 2}, {0x113, 2}, {0x114, 2}, {0x115, 2},  // 800x600
     {0x104, 0}, {0x105, 0}, {0x116, 0}, {0x117, 0},              // 1024x768
-    {0x106, 6}, {0x107, 6},                                      // 1280x1024
+    {0x106, 6}, {0x107, 6}, {0x119, 6}, {0x11A, 6},              // 1280x1024
     {0x120, 8},                                                  // 1600x1200
 };
 
