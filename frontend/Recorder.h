@@ -15,10 +15,10 @@
 namespace z7x {
 
 struct RecorderOutputs {
-    std::optional<std::filesystem::path> screens;          // --screens=FILE
-    std::optional<std::filesystem::path> png_dir;          // --png=DIR
-    std::optional<std::filesystem::path> monitor_png_dir;  // --monitor-png=DIR
-    std::optional<std::filesystem::path> trace;            // --trace=FILE
+    std::optional<std::filesystem::path> screens{};          // --screens=FILE
+    std::optional<std::filesystem::path> png_dir{};          // --png=DIR
+    std::optional<std::filesystem::path> monitor_png_dir{};  // --monitor-png=DIR
+    std::optional<std::filesystem::path> trace{};            // --trace=FILE
 };
 
 class Recorder : public MachineObserver {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <exception>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -32,6 +33,7 @@ namespace {
 constexpr int kExitBadOption = 2;
 constexpr int kExitKeysRanOut = 3;
 constexpr int kExitOutputFailed = 4;
+constexpr int kExitInternalError = 1;
 
 void complain(const std::string& message) {
     std::cerr << "z7x: " << message << '\n';
@@ -209,6 +211,10 @@ int run_host(int argc, char** argv) {
         } catch (const KeyScriptExhausted&) {
             keys_ran_out = true;
             status = kExitKeysRanOut;
+        } catch (const std::exception& e) {
+            // A fault of the simulated PC itself: say so, and still write what was recorded.
+            complain(std::string("internal error: ") + e.what());
+            status = kExitInternalError;
         }
     }
     machine.set_trace({});
