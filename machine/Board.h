@@ -55,9 +55,17 @@ class Board {
 
     // Linear real-mode addresses A0000h-BFFFFh (the graphics and text windows) and
     // C0000h-C7FFFh (the ROM). Other addresses are not the board's.
-    static bool decodes_memory(uint32_t linear);
+    static bool decodes_memory(uint32_t linear) { return linear >= 0xA0000 && linear < 0xC8000; }
     uint8_t mem_read8(uint32_t linear);
-    void mem_write8(uint32_t linear, uint8_t value);
+    // Plain byte stores into packed memory (the common case) take the inline path.
+    void mem_write8(uint32_t linear, uint8_t value) {
+        const uint32_t offset = linear - window_base_;
+        if (offset < direct_limit_) {
+            direct_write_[offset] = value;
+            return;
+        }
+        mem_write8_slow(linear, value);
+    }
 
     // ---- Raw view (no side effects) --------------------------------------------------------
     // Every register index the board has in a block, ascending (the state file lists these).
@@ -78,6 +86,7 @@ class Board {
     uint8_t synth_n() const { return synth_n_; }
     uint8_t synth_mp() const { return synth_mp_; }
 
+    // The board's memory (its size never changes), byte 4 * o + p is byte o of plane p.
     std::vector<uint8_t>& vram() { return vram_; }
     const std::vector<uint8_t>& vram() const { return vram_; }
     const std::vector<uint8_t>& rom() const { return rom_; }
@@ -126,6 +135,7 @@ class Board {
 
     // Video memory (VideoMemory.cpp).
     void update_memory_map();  // after any register write that changes how the window maps
+    void mem_write8_slow(uint32_t linear, uint8_t value);
     uint8_t vram_read(uint32_t offset);
     void vram_write(uint32_t offset, uint8_t value);
     void vram_write_general(uint32_t offset, uint8_t value);
@@ -163,6 +173,10 @@ class Board {
     WritePath write_path_ = WritePath::General;
     bool chain4_ = false, odd_even_write_ = false, odd_even_read_ = false;
     uint8_t map_mask_ = 0x0F;
+    // While CPU bytes go straight into memory: where window offset 0 lands, and how many
+    // window offsets do (0 otherwise).
+    uint8_t* direct_write_ = nullptr;
+    uint32_t direct_limit_ = 0;
     uint64_t vram_fault_segments_ = 0;  // bit s: the first word of 64 KB segment s is broken
 };
 

@@ -3,6 +3,8 @@
 // A000h window, the VGA's write modes 0-3, read modes 0-1 and latches.
 #include "machine/Board.h"
 
+#include <algorithm>
+
 namespace z7x {
 
 namespace {
@@ -20,10 +22,6 @@ uint8_t expand(unsigned bit) {
 }
 
 }  // namespace
-
-bool Board::decodes_memory(uint32_t linear) {
-    return linear >= 0xA0000 && linear < 0xC8000;
-}
 
 void Board::update_memory_map() {
     static constexpr uint32_t kBase[4] = {0xA0000, 0xA0000, 0xB0000, 0xB8000};
@@ -49,6 +47,12 @@ void Board::update_memory_map() {
         write_path_ = WritePath::General;
     else
         write_path_ = chain4_ ? WritePath::Linear : WritePath::Planar;
+    direct_write_ = nullptr;
+    direct_limit_ = 0;
+    if (write_path_ == WritePath::Linear && map_mask_ == 0x0F && write_bank_ < vram_.size()) {
+        direct_write_ = vram_.data() + write_bank_;
+        direct_limit_ = std::min<uint32_t>(window_size_, vram_size() - write_bank_);
+    }
 }
 
 uint8_t Board::fault_mask(uint32_t byte) const {
@@ -64,7 +68,7 @@ uint8_t Board::mem_read8(uint32_t linear) {
     return 0xFF;
 }
 
-void Board::mem_write8(uint32_t linear, uint8_t value) {
+void Board::mem_write8_slow(uint32_t linear, uint8_t value) {
     const uint32_t offset = linear - window_base_;
     if (offset < window_size_) vram_write(offset, value);
 }
