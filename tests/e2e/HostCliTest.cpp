@@ -95,6 +95,36 @@ TEST(HostCli, UnwritableOutputsExitFour) {
     }
 }
 
+TEST(HostCli, ExePathIsTheProgramsOwnPath) {
+    // The start-up file line starts with the program's DOS path (argv[0]).
+    for (const auto& [args, path] :
+         {std::pair<std::vector<std::string>, std::string>{{"--keys=Esc,Y"}, "C:\\Z7X.EXE"},
+          {{"--exe-path=C:\\TOOLS\\Z7.EXE", "--keys=Esc,Y"}, "C:\\TOOLS\\Z7.EXE"}}) {
+        Z7xRun run;
+        run.write_file("AUTOEXEC.BAT", "PATH C:\\DOS\r\n");
+        RunResult r = run.run(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::string bat = run.read_file("AUTOEXEC.BAT");
+        EXPECT_EQ(bat.substr(0, path.size() + 1), path + " ") << bat;
+    }
+}
+
+TEST(HostCli, ProgramArgumentsFollowTheHostOptions) {
+    // "/?" reaches the program the same way after a lone "--" and without it.
+    const std::string keys = "--keys=Esc,Esc,N";
+    RunResult plain = RunZ7x({keys, "/?"});
+    RunResult dashed = RunZ7x({keys, "--", "/?"});
+    ASSERT_FALSE(plain.screens.empty()) << plain.err;
+    ASSERT_EQ(plain.screens.size(), dashed.screens.size());
+    for (size_t i = 0; i < plain.screens.size(); ++i)
+        EXPECT_TRUE(plain.screens[i].same_picture(dashed.screens[i])) << dashed.screens[i].dump();
+    EXPECT_EQ(plain.status, dashed.status);
+    // After "--" a host option's spelling is the program's: no host help.
+    RunResult help = RunZ7x({keys, "--", "--help"});
+    EXPECT_EQ(help.out.find("HOST-OPTION"), std::string::npos) << help.out;
+    EXPECT_FALSE(help.screens.empty()) << "the program ran";
+}
+
 TEST(HostCli, ScreenRecordOfTheMainMenu) {
     RunResult r = RunZ7x({kQuit});
     ASSERT_GE(r.screens.size(), 2u) << r.err;
