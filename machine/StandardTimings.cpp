@@ -58,10 +58,12 @@ const StandardTiming kPublished[] = {
      "VESA DMT; X.Org vesamodes, Linux modedb vesa_modes[23]"},
 };
 
+}  // namespace
+
 // VESA Generalized Timing Formula, version 1.1: the timing of a resolution at a vertical
 // refresh (the field rate when interlaced), with the default parameters and no margins.
-StandardTiming gtf(const char* name, int h_pixels, int v_lines, double v_field_rate_rqd,
-                   bool interlaced) {
+StandardTiming gtf_timing(const char* name, int h_pixels, int v_lines, double v_field_rate_rqd,
+                          bool interlaced) {
     constexpr double kCellGran = 8;      // character cell, pixels
     constexpr double kMinPorch = 1;      // lines of vertical front porch
     constexpr double kVSyncRqd = 3;      // lines of vertical sync
@@ -110,13 +112,15 @@ StandardTiming gtf(const char* name, int h_pixels, int v_lines, double v_field_r
     return t;
 }
 
+namespace {
+
 std::vector<StandardTiming> make_timings() {
     std::vector<StandardTiming> all(std::begin(kPublished), std::end(kPublished));
-    all.push_back(gtf("1024x768@72 (GTF)", 1024, 768, 72, false));
-    all.push_back(gtf("1280x1024@72 (GTF)", 1280, 1024, 72, false));
-    all.push_back(gtf("1600x1200i@87 (GTF)", 1600, 1200, 87, true));
-    all.push_back(gtf("1600x1200@72 (GTF)", 1600, 1200, 72, false));
-    all.push_back(gtf("1600x1200@75 (GTF)", 1600, 1200, 75, false));
+    all.push_back(gtf_timing("1024x768@72 (GTF)", 1024, 768, 72, false));
+    all.push_back(gtf_timing("1280x1024@72 (GTF)", 1280, 1024, 72, false));
+    all.push_back(gtf_timing("1600x1200i@87 (GTF)", 1600, 1200, 87, true));
+    all.push_back(gtf_timing("1600x1200@72 (GTF)", 1600, 1200, 72, false));
+    all.push_back(gtf_timing("1600x1200@75 (GTF)", 1600, 1200, 75, false));
     return all;
 }
 

@@ -31,6 +31,11 @@ struct StandardTiming {
     double vfreq_hz() const { return hfreq_khz() * 1000.0 / (interlaced ? vtotal / 2.0 : vtotal); }
 };
 
+// The VESA Generalized Timing Formula (version 1.1, default parameters, no margins) for a
+// resolution at a vertical refresh; `vfreq_hz` is the field rate when interlaced.
+StandardTiming gtf_timing(const char* name, int hactive, int vactive, double vfreq_hz,
+                          bool interlaced);
+
 // Every timing the table holds: the published ones in data/timings.csv order, then the computed
 // ones.
 const std::vector<StandardTiming>& standard_timings();

@@ -175,6 +175,33 @@ TEST(Timing, StandardTimingsAreConsistent) {
         }
 }
 
+// Modelines of the formula as its widely used reference calculator prints them:
+// pixel MHz, h active / sync start / sync end / total, v likewise.
+TEST(Timing, GtfMatchesKnownResults) {
+    struct Known {
+        int h, v;
+        double rate, mhz;
+        int hss, hse, ht, vss, vse, vt;
+    };
+    const Known known[] = {
+        {800, 600, 60, 38.22, 832, 912, 1024, 601, 604, 622},
+        {1024, 768, 60, 64.11, 1080, 1184, 1344, 769, 772, 795},
+        {1280, 1024, 60, 108.88, 1360, 1496, 1712, 1025, 1028, 1060},
+        {1600, 1200, 75, 205.99, 1720, 1896, 2192, 1201, 1204, 1253},
+    };
+    for (const Known& k : known) {
+        const StandardTiming t = gtf_timing("known", k.h, k.v, k.rate, false);
+        SCOPED_TRACE(testing::Message() << k.h << "x" << k.v << "@" << k.rate);
+        EXPECT_NEAR(t.pixel_khz / 1000, k.mhz, 0.005);
+        EXPECT_EQ(t.hactive + t.hfront, k.hss);
+        EXPECT_EQ(t.hactive + t.hfront + t.hsync, k.hse);
+        EXPECT_EQ(t.htotal, k.ht);
+        EXPECT_EQ(t.vactive + t.vfront, k.vss);
+        EXPECT_EQ(t.vactive + t.vfront + t.vsync, k.vse);
+        EXPECT_EQ(t.vtotal, k.vt);
+    }
+}
+
 // Published GTF worked results are not at hand for these rates; the formula's fixed points are:
 // the refresh rate it was asked for, the 8 % sync, the 550 us vertical sync plus back porch.
 TEST(Timing, GtfTimingsKeepTheFormulasConstraints) {
