@@ -117,3 +117,40 @@ TEST(ShippedProfile, EveryModeRunsAtTheRateItsMenuNames) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ProfileGenerator, AMonitorTimingListStandsInForTheStandardRates) {
+    // A monitor whose 800x600 72 Hz wants a 48 MHz clock with a longer vertical back porch, and
+    // its own interlaced 1024x768.
+    const std::string list =
+        "name,pixel_clock_khz,hactive,hfront,hsync,hback,htotal,vactive,vfront,vsync,vback,"
+        "vtotal,hsync_polarity,vsync_polarity,interlaced,source\r\n"
+        "800x600@72,48000,800,40,128,88,1056,600,1,4,25,630,+,+,0,\"a monitor's manual\"\r\n"
+        "1024x768i@44,46000,1024,16,176,56,1272,768,1,8,42,819,+,+,1,\r\n";
+    std::string error;
+    auto monitor = profile::parse_timings(list, error);
+    ASSERT_TRUE(monitor) << error;
+    ASSERT_EQ(monitor->rows.size(), 2u);
+    const std::string text = profile::make_profile(&*monitor);
+    EXPECT_NE(
+        text.find("2=" + profile::hex_table(crtc_table(ChipModel::Z7730, 0x103, monitor->rows[0]))),
+        std::string::npos);
+    EXPECT_NE(
+        text.find("0=" + profile::hex_table(crtc_table(ChipModel::Z7710, 0x105, monitor->rows[1]))),
+        std::string::npos);
+    // The other rates keep the standard timings.
+    EXPECT_NE(text.find("1=" + profile::hex_table(
+                                   crtc_table(ChipModel::Z7730, 0x103, standard_timing(800, 1)))),
+              std::string::npos);
+
+    const char* bad[] = {
+        "800x600@72,48000,800,40,128,88,1056,600,1,4,25\n",             // columns missing
+        "800x600@72,48000,800,40,128,88,1000,600,1,4,25,630,+,+,0,\n",  // totals do not add up
+        "800x600@72,48000,800,40,128,88,1056,600,1,4,25,630,x,+,0,\n",  // polarity
+        "800x600@72,fast,800,40,128,88,1056,600,1,4,25,630,+,+,0,\n",   // not a number
+    };
+    for (const char* row : bad) EXPECT_FALSE(profile::parse_timings(row, error)) << row;
+}
+
+}  // namespace
