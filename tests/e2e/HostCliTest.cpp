@@ -160,3 +160,28 @@ TEST(HostCli, PicturesAtEveryKeyOnBothViews) {
 
 }  // namespace
 }  // namespace z7x::test
+
+namespace z7x::test {
+namespace {
+
+TEST(HostCli, PicturesAtTimedPausesWithoutScreenRecords) {
+    // The automatic test run waits out a pause after every mode and takes no key.
+    RunResult r = RunZ7x({"--keys=", "AUTOTEST"}, {}, RunFlags{.png = true});
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.screens.size(), 1u);
+    EXPECT_EQ(r.last().kind, "end");
+    ASSERT_GT(r.pngs.size(), 1u) << "one picture per timed pause";
+    for (size_t i = 0; i < r.pngs.size(); ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "%04zu.png", i + 1);
+        EXPECT_EQ(r.pngs[i].filename(), name);
+    }
+    // The pictures show the modes' own sizes: not all the same.
+    auto first = read_png(r.pngs.front());
+    auto last = read_png(r.pngs.back());
+    ASSERT_TRUE(first && last);
+    EXPECT_NE(first->width * first->height, last->width * last->height);
+}
+
+}  // namespace
+}  // namespace z7x::test
