@@ -88,11 +88,12 @@ TEST(RefreshMenu, EveryMenuOpensOnTheRateInForce) {
     run.write_state(GcState(0x40 | 0x10 | 0x0C | 0x02, 0x01));
     RunFlags flags;
     flags.state = true;
-    RunResult r = run.run({"/NA",
-                           "--keys=Enter,Enter,Esc,Down,Enter,Esc,Down,Enter,Esc,Down,"
-                           "Enter,Esc,Down,Enter,Esc,Esc,Esc"},
+    RunResult r = run.run({"--keys=Enter,Enter,Esc,Down,Enter,Esc,Down,Enter,Esc,Down,"
+                           "Enter,Esc,Down,Enter,Esc,Esc,Esc",
+                           "/NA"},
                           flags);
     ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.screens.size(), 18u);
     // The record after each Enter on a resolution shows its menu.
     const int expected[5] = {1, 3, 2, 1, 1};
     for (int i = 0; i < 5; ++i) {
@@ -107,8 +108,9 @@ TEST(RefreshMenu, CodesBeyondTheMenuOpenOnTheLastItem) {
     run.write_state(GcState(0x30, 0x02));  // 640x480 code 3, 1600x1200 code 2
     RunFlags flags;
     flags.state = true;
-    RunResult r = run.run({"/NA", "--keys=Enter,Enter,Esc,End,Enter,Esc,Esc,Esc"}, flags);
+    RunResult r = run.run({"--keys=Enter,Enter,Esc,End,Enter,Esc,Esc,Esc", "/NA"}, flags);
     ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.screens.size(), 9u);
     const Screen& menu640 = r.screens[2];
     EXPECT_EQ(MenuItems(menu640, RateMenu(0)),
               (std::vector<std::string>{"60 Hz", "72 Hz", "75 Hz"}));
@@ -121,8 +123,9 @@ TEST(RefreshMenu, CodesBeyondTheMenuOpenOnTheLastItem) {
 }
 
 TEST(RefreshMenu, Z7710ListingHasNo1600Column) {
-    RunResult r = RunZ7x({"--chip=z7710", "/NA", "--keys=Enter,Down,Enter,End,Enter,Esc,Esc,Esc"});
+    RunResult r = RunZ7x({"--chip=z7710", "--keys=Enter,Down,Enter,End,Enter,Esc,Esc,Esc", "/NA"});
     ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.screens.size(), 9u);
     for (size_t n = 1; n < 6; ++n) {
         const Screen& s = r.screens[n];
         SCOPED_TRACE(s.dump());
@@ -134,7 +137,7 @@ TEST(RefreshMenu, Z7710ListingHasNo1600Column) {
             }
         }
         EXPECT_EQ(s.text(kListLeft, kListTop + 3, 54),
-                  "   640x480     800x600     1024x768     1280x1024    ");
+                  "   640x480     800x600     1024x768     1280x1024     ");
     }
     EXPECT_EQ(Marks(r.screens[5], 4), (std::vector<int>{0, 3, 0, 0}));
 }
