@@ -173,6 +173,7 @@ class Board {
     WritePath write_path_ = WritePath::General;
     bool chain4_ = false, odd_even_write_ = false, odd_even_read_ = false;
     uint8_t map_mask_ = 0x0F;
+    uint32_t plane_word_mask_ = 0xFFFFFFFF;  // the map mask as byte lanes of a 4-plane word
     // While CPU bytes go straight into memory: where window offset 0 lands, and how many
     // window offsets do (0 otherwise).
     uint8_t* direct_write_ = nullptr;

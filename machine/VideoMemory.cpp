@@ -4,10 +4,15 @@
 #include "machine/Board.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace z7x {
 
 namespace {
+
+static_assert(std::endian::native == std::endian::little,
+              "plane words assume a little-endian host");
 
 constexpr uint8_t kBankEnable = 0x80;  // GC 10h / 11h bit 7
 constexpr uint8_t kBankBits = 0x3F;
@@ -37,6 +42,10 @@ void Board::update_memory_map() {
     write_bank_ = bank(0x10);
     read_bank_ = bank(0x11);
     map_mask_ = seq_.get(0x02) & 0x0F;
+    // Memory byte 4o + p is byte p of the word at 4o (little-endian host order).
+    plane_word_mask_ = 0;
+    for (unsigned p = 0; p < 4; ++p)
+        if (map_mask_ & (1u << p)) plane_word_mask_ |= 0xFFu << (8 * p);
     // Extended packed-pixel modes (GC 0Fh bit 0) address memory linearly, as chain-4 does.
     chain4_ = (seq_.get(0x04) & 0x08) || (gc_.get(0x0F) & 0x01);
     odd_even_write_ = !chain4_ && !(seq_.get(0x04) & 0x04);
@@ -104,13 +113,14 @@ void Board::vram_write(uint32_t window_offset, uint8_t value) {
         return;
     }
     if (write_path_ == WritePath::Planar) {
+        // All four planes of the offset as one word: the enabled ones take the byte.
         const uint32_t offset = window_offset + write_bank_;
         if (offset >= plane_size_) return;
         uint8_t* planes = &vram_[offset * 4];
-        if (map_mask_ & 1) planes[0] = value;
-        if (map_mask_ & 2) planes[1] = value;
-        if (map_mask_ & 4) planes[2] = value;
-        if (map_mask_ & 8) planes[3] = value;
+        uint32_t word;
+        std::memcpy(&word, planes, 4);
+        word = (word & ~plane_word_mask_) | (value * 0x01010101u & plane_word_mask_);
+        std::memcpy(planes, &word, 4);
         return;
     }
     vram_write_general(window_offset, value);
