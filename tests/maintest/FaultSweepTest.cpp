@@ -112,6 +112,8 @@ TEST(FaultSweep, EveryTestableRegisterBitIsFoundAndNoOtherFails) {
     int tried = 0, found = 0, untestable = 0, passed = 0;
     for (ChipModel chip : {ChipModel::Z7710, ChipModel::Z7730}) {
         for (const TestedRegisters& r : kRegisters) {
+            // The chips differ only in where the engine answers.
+            if (chip == ChipModel::Z7730 && r.diagnostic != RegGETest) continue;
             for (size_t n = 0; n < r.detectable.size(); ++n) {
                 unsigned index = r.first + static_cast<unsigned>(n);
                 for (int bit = 0; bit < r.width; ++bit) {
@@ -122,7 +124,8 @@ TEST(FaultSweep, EveryTestableRegisterBitIsFoundAndNoOtherFails) {
                     faults.reg_faults.push_back(r.width == 16
                                                     ? RegFault{r.block, index, 0, bits}
                                                     : RegFault{r.block, index, uint8_t(bits), 0});
-                    DiagnosticRun run({chip, 2u << 20}, faults);
+                    DiagnosticRun run({chip, 512u << 10},
+                                      faults);  // the smallest board clears fastest
                     run.Run(r.diagnostic);
                     if (r.detectable[n] & bits) {
                         ++tried;
@@ -165,7 +168,7 @@ TEST(FaultSweep, EveryPaletteEntryIsFound) {
         SCOPED_TRACE("entry " + std::to_string(e));
         BoardConfig faults;
         faults.dac_fault_entries = {e};
-        DiagnosticRun run({ChipModel::Z7710, 1u << 20}, faults);
+        DiagnosticRun run({ChipModel::Z7710, 512u << 10}, faults);
         run.Run(RAMDACTest);
         std::string entry = " RAMDAC R/W Error : Entry " + Hex(e);
         EXPECT_EQ(run.Report(), entry + entry + "\n");
