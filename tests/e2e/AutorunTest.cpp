@@ -70,7 +70,7 @@ RunFlags Traced() {
     return flags;
 }
 
-RunResult Run(const std::vector<std::string>& args,
+RunResult RunTraced(const std::vector<std::string>& args,
               const std::map<std::string, std::string>& files = {}, RunFlags flags = Traced()) {
     return RunZ7x(args, files, flags);
 }
@@ -92,7 +92,7 @@ TEST_P(AutorunDelayed, RunsEveryItemInMenuOrder) {
     args.insert(args.end(), c.words.begin(), c.words.end());
     RunFlags flags = Traced();
     flags.png = true;
-    RunResult r = Run(args, {}, flags);
+    RunResult r = RunTraced(args, {}, flags);
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<int> expected = c.graphics ? AllGraphic(true, 2) : StandardModes();
     EXPECT_MODES(TestedModes(r), expected);
@@ -125,7 +125,7 @@ TEST(Autorun, AutotestPauseWaitsForAKeyAfterEachMode) {
         expected.push_back(m);
     ASSERT_EQ(expected.size(), 29u);
     RunResult r =
-        Run({"--chip=z7710", "--vram=1m", JoinKeys(Spaces(expected.size())), "AUTOTEST", "PAUSE"});
+        RunTraced({"--chip=z7710", "--vram=1m", JoinKeys(Spaces(expected.size())), "AUTOTEST", "PAUSE"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_MODES(TestedModes(r), expected);
     // Each key was taken while its test was showing.
@@ -135,13 +135,13 @@ TEST(Autorun, AutotestPauseWaitsForAKeyAfterEachMode) {
         EXPECT_EQ(r.screens[i].mode, static_cast<unsigned>(expected[i])) << "key " << i + 1;
     }
     // One key fewer: the run stops waiting for the last test's key.
-    RunResult short_run = Run(
+    RunResult short_run = RunTraced(
         {"--chip=z7710", "--vram=1m", JoinKeys(Spaces(expected.size() - 1)), "AUTOTEST", "PAUSE"});
     EXPECT_EQ(short_run.status, 3);
 }
 
 TEST(Autorun, AutotestDelayWithoutANumberDoesNothing) {
-    RunResult r = Run({"--keys=", "AUTOTEST", "DELAY"});
+    RunResult r = RunTraced({"--keys=", "AUTOTEST", "DELAY"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_MODES(ModeSets(r), std::vector<int>{0x03});
 }
@@ -160,7 +160,7 @@ class AutorunBartest : public ::testing::TestWithParam<BarRun> {};
 
 TEST_P(AutorunBartest, RunsTheItemsWhoseTitleNamesTheMode) {
     const BarRun& c = GetParam();
-    RunResult r = Run({std::string("--chip=") + c.chip, std::string("--vram=") + c.vram,
+    RunResult r = RunTraced({std::string("--chip=") + c.chip, std::string("--vram=") + c.vram,
                        JoinKeys(Spaces(c.modes.size())), "BARTEST", c.word});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_MODES(TestedModes(r), c.modes);
@@ -192,7 +192,7 @@ class AutorunLog : public ::testing::TestWithParam<LogRun> {};
 
 TEST_P(AutorunLog, RunsTheListedModesEachWaitingForAKey) {
     const LogRun& c = GetParam();
-    RunResult r = Run({"--chip=z7730", "--vram=4m", JoinKeys(Spaces(c.modes.size())), "LOG"},
+    RunResult r = RunTraced({"--chip=z7730", "--vram=4m", JoinKeys(Spaces(c.modes.size())), "LOG"},
                       {{"Z10.LOG", c.file}});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_MODES(TestedModes(r), c.modes);
@@ -223,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Autorun, LogWithoutTheFileSaysSo) {
-    RunResult r = Run({"--keys=", "LOG"});
+    RunResult r = RunTraced({"--keys=", "LOG"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_MODES(ModeSets(r), std::vector<int>{0x03});
     EXPECT_TRUE(r.last().contains("Open z10.log error!!")) << r.last().dump();
@@ -232,7 +232,7 @@ TEST(Autorun, LogWithoutTheFileSaysSo) {
 // ---- MODE ---------------------------------------------------------------------------------
 
 TEST(Autorun, ModeSetsTheModeAndLeavesItForTheDosPrompt) {
-    RunResult r = Run({"--keys=", "MODE", "12"});
+    RunResult r = RunTraced({"--keys=", "MODE", "12"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_MODES(ModeSets(r), (std::vector<int>{0x03, 0x12}));
     ASSERT_EQ(r.screens.size(), 1u);  // no key taken, no window
@@ -241,7 +241,7 @@ TEST(Autorun, ModeSetsTheModeAndLeavesItForTheDosPrompt) {
 }
 
 TEST(Autorun, ModeWithABadDigitShowsTheErrorAndEnds) {
-    RunResult r = Run({"--keys=Space", "MODE", "1G"});
+    RunResult r = RunTraced({"--keys=Space", "MODE", "1G"});
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.screens.size(), 2u);
     const Screen& shown = r.screens[0];
@@ -276,7 +276,7 @@ TEST_P(AutorunMenuItem, BringsTheMenuScreenBack) {
     std::vector<std::string> keys(c.downs, "Down");
     keys.push_back("Enter");
     keys.push_back("Esc");
-    RunResult r = Run({"--chip=z7730", "--vram=2m", JoinKeys(keys), "/NA"});
+    RunResult r = RunTraced({"--chip=z7730", "--vram=2m", JoinKeys(keys), "/NA"});
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<int> expected = c.graphics ? AllGraphic(true, 2) : StandardModes();
     EXPECT_MODES(TestedModes(r), expected);

@@ -65,8 +65,9 @@ class PatternCheck {
     // A text cell of the record (0-based column and row as the BIOS counts them).
     void Cell(int col, int row, char32_t ch, int attr = -1) {
         EXPECT_EQ(during_.at(col + 1, row + 1), ch) << "cell " << col << "," << row;
-        if (attr >= 0)
+        if (attr >= 0) {
             EXPECT_EQ(during_.attr(col + 1, row + 1), attr) << "cell " << col << "," << row;
+        }
     }
     void Text(const std::string& text) {
         EXPECT_TRUE(during_.contains(text)) << "no \"" << text << "\" in\n" << during_.dump();
@@ -197,7 +198,9 @@ void CheckMode13Grid(PatternCheck& check) {
         uint32_t c = check.At(20 * run + 10, 45);
         EXPECT_TRUE(((c >> 16) & 0xFF) == (c & 0xFF) && ((c >> 8) & 0xFF) == (c & 0xFF))
             << "grey " << run << " is " << Hex(c);
-        if (run) EXPECT_GT(c & 0xFF, check.At(20 * run - 10, 45) & 0xFF);
+        if (run) {
+            EXPECT_GT(c & 0xFF, check.At(20 * run - 10, 45) & 0xFF);
+        }
     }
     check.Black(30, 29);
     check.Color(30, 30, kEga[1]);
