@@ -152,7 +152,10 @@ class ProgramArgs {
 // Keeps the machine bound to the platform boundary for as long as the program runs.
 struct Binding {
     explicit Binding(Machine& machine) { bind_machine(&machine); }
-    ~Binding() { bind_machine(nullptr); }
+    ~Binding() {
+        bind_machine(nullptr);
+        release_program_heap();
+    }
 };
 
 }  // namespace

@@ -17,6 +17,10 @@ struct ProgramExit {
 void bind_machine(Machine* machine);
 Machine* bound_machine();
 
+// Frees every heap block the program still holds: after a run that ended in the middle
+// (DosExit, KeyScriptExhausted), whose blocks the program never got to free.
+void release_program_heap();
+
 // The attribute of the console's direct string write (07h after binding a machine).
 void set_console_attribute(uint8_t attr);
 

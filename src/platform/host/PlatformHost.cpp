@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "machine/Clock.h"
@@ -16,6 +17,9 @@ namespace z7x {
 namespace {
 Machine* g_machine = nullptr;
 uint8_t g_console_attr = 0x07;
+// The program's heap blocks not yet freed: a run that ends in the middle (DosExit, no key left)
+// leaves some, and release_program_heap gives them back.
+std::unordered_set<void*> g_heap_blocks;
 
 constexpr uint32_t kTextPage = 0xB8000;
 constexpr int kConsoleCols = 80, kConsoleRows = 25;
@@ -75,6 +79,10 @@ void bind_machine(Machine* machine) {
 }
 Machine* bound_machine() {
     return g_machine;
+}
+void release_program_heap() {
+    for (void* block : g_heap_blocks) std::free(block);
+    g_heap_blocks.clear();
 }
 void set_console_attribute(uint8_t attr) {
     g_console_attr = attr;
@@ -272,9 +280,12 @@ void DosExit(int status) {
 
 void* HeapAlloc(size_t size) {
     if (g_machine && !g_machine->take_heap_allocation()) return nullptr;
-    return std::malloc(size ? size : 1);
+    void* block = std::malloc(size ? size : 1);
+    if (block) z7x::g_heap_blocks.insert(block);
+    return block;
 }
 
 void HeapFree(void* block) {
-    std::free(block);
+    // A block released already (release_program_heap) or never handed out is left alone.
+    if (block && z7x::g_heap_blocks.erase(block)) std::free(block);
 }
