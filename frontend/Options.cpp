@@ -174,6 +174,7 @@ Exit status: 0 the program ended, 2 a bad host option, 3 the key script ran out,
 
 std::variant<HostOptions, OptionError> parse_options(const std::vector<std::string>& args) {
     HostOptions o;
+    std::vector<std::string> reg_fault_words;  // the --fault word of each register fault
     size_t i = 0;
     auto bad = [](const std::string& word, const std::string& why) {
         return OptionError{"bad host option " + word + ": " + why};
@@ -258,6 +259,8 @@ std::variant<HostOptions, OptionError> parse_options(const std::vector<std::stri
             o.state_file = value;
         } else if (name == "--fault") {
             if (auto why = parse_fault(value, o.machine)) return bad(word, *why);
+            if (o.machine.board.reg_faults.size() > reg_fault_words.size())
+                reg_fault_words.push_back(word);
         } else if (name == "--keys") {
             o.keys = value;
         } else if (name == "--keys-file") {
@@ -293,14 +296,14 @@ std::variant<HostOptions, OptionError> parse_options(const std::vector<std::stri
         plain.chip = o.machine.board.chip;
         plain.vram_bytes = 512u << 10;
         const Board board(plain);
-        for (const RegFault& f : o.machine.board.reg_faults) {
+        for (size_t k = 0; k < o.machine.board.reg_faults.size(); ++k) {
+            const RegFault& f = o.machine.board.reg_faults[k];
             const auto indices = board.register_indices(f.block);
             if (std::find(indices.begin(), indices.end(), f.index) == indices.end()) {
                 char hex[8];
                 std::snprintf(hex, sizeof hex, "%02x", f.index);
-                return OptionError{std::string("bad host option --fault=reg:") +
-                                   block_name(f.block) + ":...: the board has no " +
-                                   block_name(f.block) + " register 0x" + hex};
+                return bad(reg_fault_words[k], std::string("the board has no ") +
+                                                   block_name(f.block) + " register 0x" + hex);
             }
         }
     }

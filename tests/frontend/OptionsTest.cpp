@@ -182,7 +182,7 @@ TEST(Options, BadOptionsNameThemselves) {
         {{"--fault=reg:gc:0x100:1"}, "--fault=reg:gc:0x100:1"},
         {{"--fault=reg:gc:0x13:0x100"}, "--fault=reg:gc:0x13:0x100"},
         {{"--fault=reg:gc:0x13:0"}, "--fault=reg:gc:0x13:0"},
-        {{"--fault=reg:gc:0x40:1"}, "gc register 0x40"},
+        {{"--fault=reg:gc:0x40:1"}, "--fault=reg:gc:0x40:1: the board has no gc register 0x40"},
         {{"--fault=reg:ge-c4:15:1"}, "--fault=reg:ge-c4:15:1"},
         {{"--fault=reg:ge-cc:12:1"}, "--fault=reg:ge-cc:12:1"},
         {{"--fault=reg:ge-c6:1:1"}, "--fault=reg:ge-c6:1:1"},
