@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "machine/Dos.h"
 #include "refresh/REFRESH.h"
 #include "tests/refresh/RefreshPc.h"
 
