@@ -204,6 +204,7 @@ int run_host(int argc, char** argv) {
 
     int status = 0;
     bool keys_ran_out = false;
+    std::optional<std::string> internal_error;
     {
         Binding binding(machine);
         ProgramArgs program(o.exe_path, o.dos_args);
@@ -215,8 +216,8 @@ int run_host(int argc, char** argv) {
             keys_ran_out = true;
             status = kExitKeysRanOut;
         } catch (const std::exception& e) {
-            // A fault of the simulated PC itself: say so, and still write what was recorded.
-            complain(std::string("internal error: ") + e.what());
+            // A fault of the simulated PC itself: said below, once the terminal is back.
+            internal_error = e.what();
             status = kExitInternalError;
         }
     }
@@ -224,6 +225,7 @@ int run_host(int argc, char** argv) {
     machine.set_observer(nullptr);
     recorder.finish();
     if (person) person->finish();
+    if (internal_error) complain("internal error: " + *internal_error);
     if (keys_ran_out)
         complain(o.scripted() ? "the key script ran out: the program waits for a key"
                               : "no more keys on standard input: the program waits for a key");
