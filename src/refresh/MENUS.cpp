@@ -102,13 +102,12 @@ int IsRefresh(unsigned char* pszString) {
     // The menus may already hold items; the rates go after them and are taken away again, so
     // the catalogue is left as it was found (the temporary window must not stay their parent).
     int iSavedItems[REFRESH_RESOLUTIONS];
-    int iSavedIndex[REFRESH_RESOLUTIONS];
     Window* pSavedParent[REFRESH_RESOLUTIONS];
     for (int k = 0; k < REFRESH_RESOLUTIONS; k++) {
         Window* pMenu = RateMenu[k].pMenu;
-        if (pMenu->GetChildNum() + RateMenu[k].iRates > 100) return 0;
+        const int iRoom = (int)(sizeof(pMenu->SubWindow) / sizeof(pMenu->SubWindow[0]));
+        if (pMenu->GetChildNum() + RateMenu[k].iRates > iRoom) return 0;
         iSavedItems[k] = pMenu->GetChildNum();
-        iSavedIndex[k] = pMenu->iIndex;
         pSavedParent[k] = pMenu->GetParent();
     }
 
@@ -127,7 +126,6 @@ int IsRefresh(unsigned char* pszString) {
     for (int k = 0; k < REFRESH_RESOLUTIONS; k++) {
         Window* pMenu = RateMenu[k].pMenu;
         pMenu->iSubWindowIndex = iSavedItems[k];
-        pMenu->iIndex = iSavedIndex[k];
         pMenu->ParentWindow = pSavedParent[k];
     }
     return 1;
