@@ -187,3 +187,28 @@ TEST(ModifyBat, AFailingDriveLeavesTheOldContents) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ModifyBat, ADiskThatFillsWhileTheFileIsWrittenLeavesNoCutFile) {
+    // The backup and the working copy fit, the new AUTOEXEC.BAT does not. The drive gives no
+    // room back when a file is emptied, so the old contents cannot be put back either: no cut
+    // file may remain, and the backup keeps the old contents.
+    const std::string old = "@ECHO OFF\r\nPATH C:\\DOS\r\nSET TEMP=C:\\TEMP\r\n";
+    RefreshPc pc;
+    set_codes(pc);
+    pc.write_file("AUTOEXEC.BAT", old);
+    DriveFaults full;
+    full.disk_full_after = 2 * old.size() + 10;
+    pc.machine().dos().set_faults(full);
+    edit("C:\\Z7X.EXE");
+    pc.machine().dos().set_faults({});
+    if (pc.file_exists("AUTOEXEC.BAT")) {
+        EXPECT_EQ(pc.read_file("AUTOEXEC.BAT"), old);
+    }
+    EXPECT_EQ(pc.read_file("AUTOEXEC.Z10"), old);
+    EXPECT_FALSE(pc.file_exists("AUTOEXEC.TMP"));
+    EXPECT_NE(screen_text(pc).find("Write autoexec.bat error!"), std::string::npos);
+}
+
+}  // namespace
