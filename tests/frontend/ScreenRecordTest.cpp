@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "frontend/Cp437.h"
+#include "tests/support/RunZ7x.h"
 
 namespace z7x {
 namespace {
@@ -98,6 +99,45 @@ TEST(ScreenRecord, ShortPageShowsBlanks) {
               "--- attributes\n"
               "1f1f1f\n"
               "070000\n");
+}
+
+// What the recorder writes, the tests' reader reads back field for field.
+TEST(ScreenRecord, TheTestReaderReadsWhatTheRecorderWrites) {
+    ScreenState graphics;
+    graphics.mode = 0x11A;
+    graphics.timing = {35.5226, 43.4788, true};
+    graphics.geometry = {true, 1280, 1024, 16, 160, 64};
+    const std::string file = format_screen_record(1, "key", text_screen()) +
+                             format_screen_record(2, "getch", graphics) +
+                             format_screen_record(3, "end", text_screen());
+    const std::vector<test::Screen> screens = test::parse_screens(file);
+    ASSERT_EQ(screens.size(), 3u);
+    const test::Screen& t = screens[0];
+    EXPECT_EQ(t.index, 1);
+    EXPECT_EQ(t.kind, "key");
+    EXPECT_EQ(t.mode, 0x03u);
+    EXPECT_EQ(t.cursor_col, 5);
+    EXPECT_EQ(t.cursor_row, 2);
+    EXPECT_EQ(t.timing, "31.47kHz/59.94Hz");
+    EXPECT_DOUBLE_EQ(t.hfreq_khz(), 31.47);
+    EXPECT_DOUBLE_EQ(t.vfreq_hz(), 59.94);
+    EXPECT_FALSE(t.interlaced());
+    EXPECT_EQ(t.text(1), "╔═╗");
+    EXPECT_EQ(t.text(2, 2, 2), " ▓");
+    EXPECT_EQ(t.at(3, 2), U'▓');
+    EXPECT_EQ(t.attr(3, 2), 0xF0);
+    EXPECT_EQ(t.find("▓"), (std::pair<int, int>(3, 2)));
+    EXPECT_FALSE(t.find("x"));
+    const test::Screen& g = screens[1];
+    EXPECT_EQ(g.kind, "getch");
+    EXPECT_EQ(g.mode, 0x11Au);
+    EXPECT_TRUE(g.graphics);
+    EXPECT_EQ(g.graphics_line, "(graphics 1280x1024, 16 bits)");
+    EXPECT_TRUE(g.rows.empty());
+    EXPECT_TRUE(g.interlaced());
+    EXPECT_DOUBLE_EQ(g.vfreq_hz(), 43.48);
+    EXPECT_TRUE(screens[2].same_picture(t));
+    EXPECT_FALSE(g.same_picture(t));
 }
 
 }  // namespace

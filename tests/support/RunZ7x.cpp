@@ -118,6 +118,20 @@ std::string Screen::dump() const {
     return s.str();
 }
 
+double Screen::hfreq_khz() const {
+    return std::strtod(timing.c_str(), nullptr);
+}
+
+double Screen::vfreq_hz() const {
+    const size_t slash = timing.find('/');
+    return slash == std::string::npos ? 0.0 : std::strtod(timing.c_str() + slash + 1, nullptr);
+}
+
+bool Screen::interlaced() const {
+    const size_t slash = timing.find('/');
+    return slash != std::string::npos && timing.find('i', slash) != std::string::npos;
+}
+
 bool Screen::same_picture(const Screen& o) const {
     return mode == o.mode && cursor_col == o.cursor_col && cursor_row == o.cursor_row &&
            graphics == o.graphics && graphics_line == o.graphics_line && rows == o.rows &&

@@ -22,6 +22,11 @@
 //
 // For a one-off run: `RunResult r = RunZ7x({"--keys=Esc", "MORE"});` (files optional).
 //
+// Pictures: `RunFlags{.png = true}` fills r.pngs with the paths of 0001.png, ... in order;
+// `read_png(r.pngs[0])->pixel(x, y)` is 0xRRGGBB. `s.timing` is the string as written;
+// `s.hfreq_khz()`, `s.vfreq_hz()` and `s.interlaced()` are its figures. `a.same_picture(b)`
+// compares two records' mode, cursor, text and attributes (for "the screen is back as it was").
+//
 // `run()` adds `--drive-c=<tmp>/c` and `--screens=<tmp>/screens.txt` in front of the given
 // arguments unless they already name those options; with RunFlags it also adds `--trace`,
 // `--png`, `--monitor-png` and `--state` into the temporary folder and reads them back. Your
@@ -72,6 +77,10 @@ struct Screen {
     bool contains(std::string_view needle) const { return find(needle).has_value(); }
     // The text page and attributes as the record file has them, for failure messages.
     std::string dump() const;
+    // The figures of `timing`: horizontal kHz, vertical Hz (the field rate when interlaced).
+    double hfreq_khz() const;
+    double vfreq_hz() const;
+    bool interlaced() const;
     // Same picture: mode, cursor, rows and attributes (not index, kind or timing).
     bool same_picture(const Screen& other) const;
 };
