@@ -185,3 +185,42 @@ TEST(HostCli, PicturesAtTimedPausesWithoutScreenRecords) {
 
 }  // namespace
 }  // namespace z7x::test
+
+namespace z7x::test {
+namespace {
+
+TEST(HostCli, EndRecordShowsTheModeLeftInPlace) {
+    struct Case {
+        const char* mode;  // the MODE keyword's argument
+        unsigned number;
+        const char* graphics;  // the graphics line, or null for a text mode
+        int cols, rows;
+    };
+    const Case cases[] = {
+        {"101", 0x101, "(graphics 640x480, 8 bits)", 0, 0},
+        {"13", 0x13, "(graphics 320x200, 8 bits)", 0, 0},
+        {"1", 0x01, nullptr, 40, 25},
+        {"3", 0x03, nullptr, 80, 25},
+    };
+    for (const Case& c : cases) {
+        RunResult r = RunZ7x({"--keys=", "MODE", c.mode});
+        ASSERT_EQ(r.status, 0) << c.mode << "\n" << r.err;
+        ASSERT_EQ(r.screens.size(), 1u) << c.mode;
+        const Screen& s = r.last();
+        EXPECT_EQ(s.kind, "end");
+        EXPECT_EQ(s.mode, c.number) << c.mode;
+        if (c.graphics) {
+            EXPECT_TRUE(s.graphics) << c.mode;
+            EXPECT_EQ(s.graphics_line, c.graphics);
+            EXPECT_TRUE(s.attrs.empty());
+        } else {
+            EXPECT_FALSE(s.graphics) << c.mode;
+            EXPECT_EQ(s.width(), c.cols) << c.mode;
+            EXPECT_EQ(s.height(), c.rows) << c.mode;
+            EXPECT_EQ(s.attrs.size(), static_cast<size_t>(c.rows));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace z7x::test
