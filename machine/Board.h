@@ -60,8 +60,8 @@ class Board {
     // Plain byte stores into packed memory (the common case) take the inline path.
     void mem_write8(uint32_t linear, uint8_t value) {
         const uint32_t offset = linear - window_base_;
-        if (offset < direct_limit_) {
-            direct_write_[offset] = value;
+        if (offset < direct_.limit) {
+            direct_.base[offset] = value;
             return;
         }
         mem_write8_slow(linear, value);
@@ -175,9 +175,18 @@ class Board {
     uint8_t map_mask_ = 0x0F;
     uint32_t plane_word_mask_ = 0xFFFFFFFF;  // the map mask as byte lanes of a 4-plane word
     // While CPU bytes go straight into memory: where window offset 0 lands, and how many
-    // window offsets do (0 otherwise).
-    uint8_t* direct_write_ = nullptr;
-    uint32_t direct_limit_ = 0;
+    // window offsets do (0 otherwise). A copy of the board starts without it (the pointer
+    // belongs to the original's memory) until its next register write.
+    struct DirectWrite {
+        uint8_t* base = nullptr;
+        uint32_t limit = 0;
+        DirectWrite() = default;
+        DirectWrite(const DirectWrite&) {}
+        DirectWrite& operator=(const DirectWrite&) {
+            base = nullptr, limit = 0;
+            return *this;
+        }
+    } direct_;
     uint64_t vram_fault_segments_ = 0;  // bit s: the first word of 64 KB segment s is broken
 };
 

@@ -56,11 +56,11 @@ void Board::update_memory_map() {
         write_path_ = WritePath::General;
     else
         write_path_ = chain4_ ? WritePath::Linear : WritePath::Planar;
-    direct_write_ = nullptr;
-    direct_limit_ = 0;
+    direct_.base = nullptr;
+    direct_.limit = 0;
     if (write_path_ == WritePath::Linear && map_mask_ == 0x0F && write_bank_ < vram_.size()) {
-        direct_write_ = vram_.data() + write_bank_;
-        direct_limit_ = std::min<uint32_t>(window_size_, vram_size() - write_bank_);
+        direct_.base = vram_.data() + write_bank_;
+        direct_.limit = std::min<uint32_t>(window_size_, vram_size() - write_bank_);
     }
 }
 

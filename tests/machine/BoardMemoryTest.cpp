@@ -69,6 +69,19 @@ TEST(BoardMemory, PackedModesAreLinearThroughTheBanks) {
     }
 }
 
+TEST(BoardMemory, ACopiedBoardWritesItsOwnMemory) {
+    Board board(config_for());
+    packed_mode(board);
+    Board copy = board;
+    copy.mem_write8(0xA0010, 0x5A);
+    EXPECT_EQ(copy.vram()[0x10], 0x5A);
+    EXPECT_EQ(board.vram()[0x10], 0x00);
+    board = copy;
+    board.mem_write8(0xA0011, 0x5B);
+    EXPECT_EQ(board.vram()[0x11], 0x5B);
+    EXPECT_EQ(copy.vram()[0x11], 0x00);
+}
+
 TEST(BoardMemory, ReadAndWriteBanksAreSeparateAndMemoryEndsAtItsSize) {
     Board board(config_for(512u << 10));
     packed_mode(board);
