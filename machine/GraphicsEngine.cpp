@@ -12,7 +12,9 @@ uint16_t Board::ge_base() const {
     return 0x2300;
 }
 
+// The VGA's own ports win over an engine base that would overlap them.
 bool Board::is_ge_port(uint16_t port) const {
+    if (port >= 0x3B0 && port <= 0x3DF) return false;
     const uint16_t base = ge_base();
     if (port < base) return false;
     const uint16_t offset = port - base;

@@ -252,6 +252,11 @@ TEST(BoardPorts, GraphicsEngineIndexedWordsAndBase) {
     EXPECT_EQ(board.in16(0x23C6), 0xFFFF);  // the old base no longer answers
     EXPECT_TRUE(board.decodes_port(0x33CC));
     EXPECT_FALSE(board.decodes_port(0x23CC));
+    // A base that would put the engine on the VGA's ports leaves those ports to the VGA.
+    gc_write(board, 0x22, 0x03);
+    board.out16(0x3C4, 0x0702);
+    EXPECT_EQ(board.reg(RegBlock::Seq, 0x02), 0x07);
+    EXPECT_EQ(board.in16(0x3C4), 0x0702);
 }
 
 TEST(BoardPorts, RawViewListsEveryRegisterAndBypassesLocks) {
