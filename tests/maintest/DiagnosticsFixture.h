@@ -65,6 +65,10 @@ class DiagnosticRun {
         Center = 0;
     }
 
+    ~DiagnosticRun() {
+        if (menu_.LastMemory) menu_.ShowWindow(FALSE, FALSE);
+    }
+
     Machine& machine() { return pc_.machine(); }
     Board& board() { return pc_.board(); }
 
