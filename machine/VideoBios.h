@@ -109,6 +109,7 @@ class VideoBios {
     void set_bda8(uint32_t address, uint8_t value);
     void set_bda16(uint32_t address, uint16_t value);
     uint32_t cell_byte(int page, int row, int col) const;  // memory byte of the character
+    uint32_t cga_byte(uint32_t cpu) const;  // memory byte of a CGA-mode window offset
     void put_pixel(int x, int y, uint8_t colour);
     uint8_t get_pixel(int x, int y) const;
     void draw_glyph(uint8_t ch, int row, int col, uint8_t colour);

@@ -45,6 +45,11 @@ int VideoBios::cursor_row(int page) const {
     return bda8(bda::kCursorPos + 2 * (page & 7) + 1);
 }
 
+uint32_t VideoBios::cga_byte(uint32_t cpu) const {
+    // 320x200 uses odd/even addressing like the text modes; 640x200 uses plane 0 alone.
+    return mode_.kind == ModeKind::Cga4 ? 4 * (cpu / 2) + cpu % 2 : 4 * cpu;
+}
+
 uint32_t VideoBios::cell_byte(int page, int row, int col) const {
     // Odd/even: CPU byte A of the text window is memory byte 4 * (A / 2) + A % 2.
     uint32_t cpu = static_cast<uint32_t>(page) * mode_.page_bytes +
@@ -98,7 +103,7 @@ void VideoBios::put_pixel(int x, int y, uint8_t colour) {
             int bits = mode_.kind == ModeKind::Cga4 ? 2 : 1;
             int per_byte = 8 / bits;
             uint32_t cpu = (y & 1) * 0x2000u + (y >> 1) * mode_.pitch + x / per_byte;
-            uint8_t* p = at(4 * (cpu / 2) + cpu % 2);
+            uint8_t* p = at(cga_byte(cpu));
             if (!p) return;
             int shift = (per_byte - 1 - x % per_byte) * bits;
             uint8_t mask = static_cast<uint8_t>(((1 << bits) - 1) << shift);
@@ -160,8 +165,7 @@ uint8_t VideoBios::get_pixel(int x, int y) const {
             int per_byte = 8 / bits;
             uint32_t cpu = (y & 1) * 0x2000u + (y >> 1) * mode_.pitch + x / per_byte;
             int shift = (per_byte - 1 - x % per_byte) * bits;
-            return static_cast<uint8_t>((byte(4 * (cpu / 2) + cpu % 2) >> shift) &
-                                        ((1 << bits) - 1));
+            return static_cast<uint8_t>((byte(cga_byte(cpu)) >> shift) & ((1 << bits) - 1));
         }
         case ModeKind::Planar: {
             uint32_t o = y * mode_.pitch + x / 8;

@@ -307,6 +307,15 @@ TEST(BiosText, GraphicsModesDrawTheGlyphInTheColourOfBl) {
         EXPECT_EQ(pc.machine().read8(0xB8001), 0xFF);
         EXPECT_EQ(pc.machine().read8(0xBA000), 0xFF);  // line 1: the odd bank
     }
+    {
+        SimPc pc;
+        int10(0x0006);  // 640x200: one bit a pixel, plane 0 alone
+        int10(0x0200, 0, 0, 0x0002);
+        int10(0x0ADB, 0x0001, 1);
+        EXPECT_EQ(pc.machine().read8(0xB8002), 0xFF);
+        EXPECT_EQ(pc.machine().read8(0xBA002), 0xFF);
+        EXPECT_EQ(pc.machine().read8(0xB8003), 0x00);
+    }
 }
 
 TEST(BiosText, ScrollsInGraphicsModes) {
