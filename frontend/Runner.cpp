@@ -39,13 +39,23 @@ void complain(const std::string& message) {
     std::cerr << "z7x: " << message << '\n';
 }
 
-std::optional<std::string> read_file(const fs::path& file) {
+// Input files are small; a larger one (or an endless device) is refused rather than read whole.
+constexpr size_t kMaxInputBytes = 16u << 20;
+
+// The contents of an input file, at most `max` bytes; nullopt when it cannot be read or is
+// larger.
+std::optional<std::string> read_file(const fs::path& file, size_t max = kMaxInputBytes) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return std::nullopt;
-    std::ostringstream s;
-    s << in.rdbuf();
+    std::string text;
+    char buf[65536];
+    while (in) {
+        in.read(buf, sizeof buf);
+        text.append(buf, static_cast<size_t>(in.gcount()));
+        if (text.size() > max) return std::nullopt;
+    }
     if (in.bad()) return std::nullopt;
-    return s.str();
+    return text;
 }
 
 // Writes through a temporary file and a rename, so that a state file is never left half written.
@@ -78,9 +88,11 @@ struct Inputs {
 std::optional<Inputs> read_inputs(HostOptions& o) {
     Inputs in;
     if (o.rom_file) {
-        auto rom = read_file(*o.rom_file);
+        // Read no more than a byte past the ROM size: enough to tell a longer file.
+        auto rom = read_file(*o.rom_file, Board::rom_size() + 1);
         if (!rom) {
-            complain("bad host option --rom=" + o.rom_file->string() + ": cannot read the file");
+            complain("bad host option --rom=" + o.rom_file->string() +
+                     ": cannot read the file, or it is larger than 32 KB (32768 bytes)");
             return std::nullopt;
         }
         if (rom->size() != Board::rom_size()) {
@@ -97,7 +109,7 @@ std::optional<Inputs> read_inputs(HostOptions& o) {
             auto text = read_file(*o.keys_file);
             if (!text) {
                 complain("bad host option --keys-file=" + o.keys_file->string() +
-                         ": cannot read the file");
+                         ": cannot read the file, or it is larger than 16 MB");
                 return std::nullopt;
             }
             script = *text;
@@ -122,7 +134,8 @@ std::optional<Inputs> read_inputs(HostOptions& o) {
         auto text = read_file(*o.state_file);
         nlohmann::json state;
         std::optional<std::string> error =
-            text ? parse_state(*text, state) : std::optional<std::string>("cannot read the file");
+            text ? parse_state(*text, state)
+                 : std::optional<std::string>("cannot read the file, or it is larger than 16 MB");
         if (error) {
             complain("bad state file " + o.state_file->string() + ": " + *error);
             return std::nullopt;

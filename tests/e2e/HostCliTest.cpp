@@ -50,6 +50,10 @@ TEST(HostCli, BadHostOptionsExitTwoAndRunNothing) {
         {{"--drive-c=" + c + "nowhere", kQuit}, "--drive-c="},
         {{"--state=" + c + "bad.json", kQuit}, "bad.json"},
         {{"--state=" + c + "broken.json", kQuit}, "broken.json"},
+        // Endless inputs are refused, not read whole.
+        {{"--state=/dev/zero", kQuit}, "/dev/zero"},
+        {{"--rom=/dev/zero"}, "--rom=/dev/zero"},
+        {{"--keys-file=/dev/zero"}, "--keys-file=/dev/zero"},
     };
     for (const Case& k : cases) {
         RunResult r = run.run(k.args);
@@ -88,7 +92,9 @@ TEST(HostCli, UnwritableOutputsExitFour) {
     for (const std::string& option :
          {"--screens=" + nowhere + "s.txt", "--trace=" + nowhere + "t.txt",
           "--png=" + c + "plain-file", "--monitor-png=" + c + "plain-file",
-          "--state=" + nowhere + "state.json"}) {
+          "--state=" + nowhere + "state.json",
+          // Opened, but every write fails.
+          std::string("--screens=/dev/full"), std::string("--trace=/dev/full")}) {
         RunResult r = run.run({option, kQuit});
         EXPECT_EQ(r.status, 4) << option << "\n" << r.err;
         EXPECT_FALSE(r.err.empty()) << option;
