@@ -79,9 +79,8 @@ class Board {
     std::array<std::array<uint8_t, 3>, 256>& dac() { return dac_; }
     const std::array<std::array<uint8_t, 3>, 256>& dac() const { return dac_; }
     uint8_t dac_pixel_mask() const { return dac_mask_; }
-    uint8_t dac_pixel_format() const {
-        return dac_format_;
-    }  // 0 indexed, 1 15-bit, 2 16-bit, 3 24-bit
+    // 0 indexed, 1 15-bit, 2 16-bit, 3 24-bit.
+    uint8_t dac_pixel_format() const { return dac_format_; }
     // Clock synthesiser values written through palette index 3 while GC 18h bit 7 is set.
     uint8_t synth_n() const { return synth_n_; }
     uint8_t synth_mp() const { return synth_mp_; }
@@ -90,10 +89,11 @@ class Board {
     std::vector<uint8_t>& vram() { return vram_; }
     const std::vector<uint8_t>& vram() const { return vram_; }
     const std::vector<uint8_t>& rom() const { return rom_; }
-    // Linear address of the 8x8, 8x14 and 8x16 fonts inside the ROM (segment C000h offsets).
+    // Offset in segment C000h of the 8x8, 8x14 and 8x16 fonts of the board's own ROM; 0 for
+    // another height.
     uint16_t font_offset(int height) const;
 
-    // Number of 64 KB banks the window has, derived from the memory size.
+    // Bytes of memory one bank of the A000h window spans (64 KB).
     static uint32_t bank_size() { return 0x10000; }
 
     // Raw setters for what the register state file keeps beside the indexed registers.
