@@ -161,12 +161,16 @@ TEST(Terminal, HighlightBarIsDrawnInTheHighlightColours) {
 
 TEST(Terminal, LargerTerminalShowsThePageInTheTopLeftCorner) {
     REQUIRE_TMUX();
+    RunResult headless = RunZ7x({"--keys=Esc,N"});
+    ASSERT_FALSE(headless.screens.empty()) << headless.err;
     Pane pane(100, 30, {});
     ASSERT_TRUE(pane.wait_for("Refresh Rate"));
+    pane.settle();
     auto lines = pane.lines();
     ASSERT_GE(lines.size(), 25u);
-    EXPECT_EQ(lines[9].substr(0, 3), "║  ");  // the main menu's title row, column 1
-    EXPECT_NE(lines[23].find("HOME/END/UP/DOWN - CHANGE"), std::string::npos);
+    for (int row = 1; row <= 25; ++row)
+        EXPECT_EQ(trim_right(lines[row - 1]), record_row(headless.screens[0], row))
+            << "row " << row;
     for (size_t row = 25; row < lines.size(); ++row) EXPECT_EQ(trim_right(lines[row]), "");
 }
 
