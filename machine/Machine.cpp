@@ -42,7 +42,8 @@ struct Machine::Impl {
     }
 };
 
-Machine::Machine(const MachineConfig& config) : impl_(std::make_unique<Impl>(*this, config)) {
+Machine::Machine(const MachineConfig& config)
+    : impl_(std::make_unique<Impl>(*this, config)), board_(&impl_->board), ram_(impl_->ram.data()) {
     impl_->bios.power_on();
 }
 Machine::~Machine() = default;
@@ -114,22 +115,6 @@ void Machine::out16(uint16_t port, uint16_t value) {
     impl_->in_clock_run = false;
     if (impl_->tracing) impl_->emit("outw %x %04x", port, value);
     impl_->board.out16(port, value);
-}
-
-uint8_t Machine::read8(uint32_t linear) {
-    linear &= 0xFFFFF;
-    if (linear < kConventionalBytes) return impl_->ram[linear];
-    if (Board::decodes_memory(linear)) return impl_->board.mem_read8(linear);
-    return 0xFF;  // no memory and no ROM decodes the rest of the upper memory area here
-}
-
-void Machine::write8(uint32_t linear, uint8_t value) {
-    linear &= 0xFFFFF;
-    if (linear < kConventionalBytes) {
-        impl_->ram[linear] = value;
-    } else if (Board::decodes_memory(linear)) {
-        impl_->board.mem_write8(linear, value);
-    }
 }
 
 void Machine::interrupt(int vector, CpuRegs& regs) {

@@ -96,8 +96,19 @@ class Machine {
     void out8(uint16_t port, uint8_t value);
     uint16_t in16(uint16_t port);
     void out16(uint16_t port, uint16_t value);
-    uint8_t read8(uint32_t linear);
-    void write8(uint32_t linear, uint8_t value);
+    // Memory is not traced; these are inline because the program writes video memory byte by byte.
+    uint8_t read8(uint32_t linear) {
+        linear &= 0xFFFFF;
+        if (linear < kConventionalBytes) return ram_[linear];
+        return Board::decodes_memory(linear) ? board_->mem_read8(linear) : 0xFF;
+    }
+    void write8(uint32_t linear, uint8_t value) {
+        linear &= 0xFFFFF;
+        if (linear < kConventionalBytes)
+            ram_[linear] = value;
+        else if (Board::decodes_memory(linear))
+            board_->mem_write8(linear, value);
+    }
     void interrupt(int vector, CpuRegs& regs);
     void trace_line(std::string_view line);  // "cli", "sti" and the like
     bool tracing() const;
@@ -124,6 +135,8 @@ class Machine {
   private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
+    Board* board_;  // the Impl's, for the inline memory path
+    uint8_t* ram_;
 };
 
 }  // namespace z7x
