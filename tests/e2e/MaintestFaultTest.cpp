@@ -185,5 +185,20 @@ TEST(MaintestFaults, TheExtendedGraphicsRegistersComeBack) {
     }
 }
 
+// No memory for the test frame's screen copy (the sixth allocation, after the save-unders of
+// the desktop, logo, key help, main menu and Multi Test): the frame says so and waits for a
+// key, and the diagnostic returns without testing; its title keeps its blanks.
+TEST(MaintestFaults, WithoutMemoryForTheFrameNothingIsTested) {
+    RunResult r = RunZ7x({"--fault=heap:6", "--keys=End,Up,Enter,Enter,Space,Esc,Esc", "MORE"}, {},
+                         RunFlags{.trace = true});
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.screens.size(), 8u);
+    EXPECT_EQ(r.screens[4].kind, "getch");
+    EXPECT_TRUE(r.screens[4].contains("Allocation Failed ...")) << r.screens[4].dump();
+    EXPECT_EQ(r.screens[5].text(20, 12, 31), "  Memory Test       :          ")
+        << r.screens[5].dump();
+    for (const std::string& line : r.trace) EXPECT_NE(line.rfind("int 10 ax=4f02", 0), 0u) << line;
+}
+
 }  // namespace
 }  // namespace z7x::test::maintest
