@@ -177,92 +177,73 @@ static const MESSAGE RegisterErrorMessage = {"", 0x4E};
 
 static const char SeparatorRead[] = " , R ";
 
+// clang-format off
+// Two lines a group:
+//   Access            wPort       wDataPort      iFirst      iCount  pMask     pOr       bMaskRead
+//                     pValue      iValues        Entry              pszLabel  BeforePass
 static const REGGROUP MISCGroups[] = {
-    {ACCESS_PORTS, MISC_WRITE, MISC_READ, 0, 1, MISC_rev, 0, 1, pattern, 2, ENTRY_WRITE_READ, 0, 0},
+    {ACCESS_PORTS,     MISC_WRITE, MISC_READ,     0x00,          1, MISC_rev,   0,        1,
+                       pattern,       2, ENTRY_WRITE_READ, 0,      0},
 };
 static const REGGROUP SEQGroups[] = {
-    {ACCESS_INDEXED, SEQ_INDEX, SEQ_DATA, 0x00, 5, SQU_rev, 0, 1, pattern, 2, ENTRY_WRITE_READ, 0,
-     0},
+    {ACCESS_INDEXED,   SEQ_INDEX,  SEQ_DATA,      0x00,          5, SQU_rev,    0,        1,
+                       pattern,       2, ENTRY_WRITE_READ, 0,      0},
 };
 static const REGGROUP ATTGroups[] = {
-    {ACCESS_ATTRIBUTE, ATT_INDEX, ATT_DATA_READ, 0x00, 21, ATC_rev, 0, 1, pattern, 2, ENTRY_INDEX,
-     0, 0},
+    {ACCESS_ATTRIBUTE, ATT_INDEX,  ATT_DATA_READ, 0x00,         21, ATC_rev,    0,        1,
+                       pattern,       2, ENTRY_INDEX,      0,      0},
 };
 static const REGGROUP CRTCGroups[] = {
-    {ACCESS_INDEXED, CRTC_INDEX, CRTC_DATA, 0x00, 25, CRT_rev, 0, 1, pattern, 2, ENTRY_INDEX, 0,
-     UnlockCrtc},
-    {ACCESS_INDEXED, CRTC_INDEX, CRTC_DATA, CRTC_EXTENDED, 1, CRT_FF_rev, 0, 1, ExtendedEnable, 1,
-     ENTRY_INDEX, 0, 0},
-    {ACCESS_INDEXED, CRTC_INDEX, CRTC_DATA, 0x81, 3, CRT_E_rev, 0, 1, pattern, 2, ENTRY_INDEX, 0,
-     0},
+    {ACCESS_INDEXED,   CRTC_INDEX, CRTC_DATA,     0x00,         25, CRT_rev,    0,        1,
+                       pattern,       2, ENTRY_INDEX,      0,      UnlockCrtc},
+    {ACCESS_INDEXED,   CRTC_INDEX, CRTC_DATA,     CRTC_EXTENDED, 1, CRT_FF_rev, 0,        1,
+                       ExtendedEnable, 1, ENTRY_INDEX,     0,      0},
+    {ACCESS_INDEXED,   CRTC_INDEX, CRTC_DATA,     0x81,          3, CRT_E_rev,  0,        1,
+                       pattern,       2, ENTRY_INDEX,      0,      0},
 };
 static const REGGROUP R3CEGroups[] = {
-    {ACCESS_INDEXED, GC_INDEX, GC_DATA, 0x00, 8, GRA_rev, 0, 1, pattern, 2, ENTRY_INDEX, 0, 0},
-    {ACCESS_INDEXED, GC_INDEX, GC_DATA, GC_PROTECT, 1, GRA_FF_rev, 0, 1, ProtectOpen, 1,
-     ENTRY_INDEX, 0, 0},
-    {ACCESS_INDEXED, GC_INDEX, GC_DATA, GC_SAVED_FIRST, 18, GRA_E_rev, GRA_E_or, 1, pattern, 2,
-     ENTRY_INDEX, 0, SaveExtendedGC},
+    {ACCESS_INDEXED,   GC_INDEX,   GC_DATA,       0x00,          8, GRA_rev,    0,        1,
+                       pattern,       2, ENTRY_INDEX,      0,      0},
+    {ACCESS_INDEXED,   GC_INDEX,   GC_DATA,       GC_PROTECT,    1, GRA_FF_rev, 0,        1,
+                       ProtectOpen,   1, ENTRY_INDEX,      0,      0},
+    {ACCESS_INDEXED,   GC_INDEX,   GC_DATA,       GC_SAVED_FIRST, 18, GRA_E_rev, GRA_E_or, 1,
+                       pattern,       2, ENTRY_INDEX,      0,      SaveExtendedGC},
 };
 // The labels name the ports at the usual base, wherever the engine answers.
 static const REGGROUP GEGroups[] = {
-    {ACCESS_ENGINE, 0xC6, 0xC6, 0, 1, GE23c6_rev, 0, 0, GE23c6pattern, 2, ENTRY_LABEL, "23c6", 0},
-    {ACCESS_ENGINE, 0xC4, 0xC4, 0, 15, GE23c4_rev, 0, 0, GEpattern, 2, ENTRY_LABEL, "23c4", 0},
-    {ACCESS_ENGINE, 0xCC, 0xCC, 0, 12, GE23cc_rev, 0, 0, GEpattern, 2, ENTRY_LABEL, "23cc", 0},
+    {ACCESS_ENGINE,    0xC6,       0xC6,          0,             1, GE23c6_rev, 0,        0,
+                       GE23c6pattern, 2, ENTRY_LABEL,      "23c6", 0},
+    {ACCESS_ENGINE,    0xC4,       0xC4,          0,            15, GE23c4_rev, 0,        0,
+                       GEpattern,     2, ENTRY_LABEL,      "23c4", 0},
+    {ACCESS_ENGINE,    0xCC,       0xCC,          0,            12, GE23cc_rev, 0,        0,
+                       GEpattern,     2, ENTRY_LABEL,      "23cc", 0},
 };
 
 static_assert(Z7X_COUNT(ATC_rev) == 21 && Z7X_COUNT(CRT_rev) == 25 && Z7X_COUNT(GRA_E_rev) == 18 &&
-                  Z7X_COUNT(GRA_E_or) == 18 && Z7X_COUNT(GE23c4_rev) == 15 &&
-                  Z7X_COUNT(GE23cc_rev) == 12,
-              "one mask per register");
+              Z7X_COUNT(GRA_E_or) == 18 && Z7X_COUNT(GE23c4_rev) == 15 &&
+              Z7X_COUNT(GE23cc_rev) == 12, "one mask per register");
 
-static const REGTEST MISCTest = {&MISCErrorFrame,
-                                 &RegisterErrorMessage,
-                                 " MISC. Register R/W Error : W ",
-                                 MISCGroups,
-                                 Z7X_COUNT(MISCGroups),
-                                 1,
-                                 SaveMisc,
-                                 RestoreMisc};
-static const REGTEST SEQTest = {&SEQErrorFrame,
-                                &RegisterErrorMessage,
-                                " SEQ. Register R/W Error : W ",
-                                SEQGroups,
-                                Z7X_COUNT(SEQGroups),
-                                1,
-                                0,
-                                0};
-static const REGTEST ATTTest = {&ATTErrorFrame,
-                                &RegisterErrorMessage,
-                                " ATT. Register R/W Error : Index ",
-                                ATTGroups,
-                                Z7X_COUNT(ATTGroups),
-                                1,
-                                0,
-                                0};
-static const REGTEST CRTCTest = {&CRTCErrorFrame,
-                                 &RegisterErrorMessage,
-                                 " CRTC Register R/W Error : Index ",
-                                 CRTCGroups,
-                                 Z7X_COUNT(CRTCGroups),
-                                 0,
-                                 0,
-                                 0};
-static const REGTEST R3CETest = {&R3CEErrorFrame,
-                                 &RegisterErrorMessage,
-                                 " 3CE Register R/W Error : ",
-                                 R3CEGroups,
-                                 Z7X_COUNT(R3CEGroups),
-                                 0,
-                                 0,
-                                 RestoreExtendedGC};
-static const REGTEST GETest = {&GEErrorFrame,
-                               &RegisterErrorMessage,
-                               " GE Register R/W Error : ",
-                               GEGroups,
-                               Z7X_COUNT(GEGroups),
-                               0,
-                               SetUpEngine,
-                               0};
+static const char MISCTestError[] = " MISC. Register R/W Error : W ";
+static const char SEQTestError[] = " SEQ. Register R/W Error : W ";
+static const char ATTTestError[] = " ATT. Register R/W Error : Index ";
+static const char CRTCTestError[] = " CRTC Register R/W Error : Index ";
+static const char R3CETestError[] = " 3CE Register R/W Error : ";
+static const char GETestError[] = " GE Register R/W Error : ";
+
+// frame, message, prefix; groups; first-pass stop, Start, End
+static const REGTEST MISCTest = {&MISCErrorFrame, &RegisterErrorMessage, MISCTestError,
+                                 MISCGroups, Z7X_COUNT(MISCGroups), 1, SaveMisc, RestoreMisc};
+static const REGTEST SEQTest  = {&SEQErrorFrame, &RegisterErrorMessage, SEQTestError,
+                                 SEQGroups, Z7X_COUNT(SEQGroups), 1, 0, 0};
+static const REGTEST ATTTest  = {&ATTErrorFrame, &RegisterErrorMessage, ATTTestError,
+                                 ATTGroups, Z7X_COUNT(ATTGroups), 1, 0, 0};
+static const REGTEST CRTCTest = {&CRTCErrorFrame, &RegisterErrorMessage, CRTCTestError,
+                                 CRTCGroups, Z7X_COUNT(CRTCGroups), 0, 0, 0};
+static const REGTEST R3CETest = {&R3CEErrorFrame, &RegisterErrorMessage, R3CETestError,
+                                 R3CEGroups, Z7X_COUNT(R3CEGroups), 0, 0, RestoreExtendedGC};
+static const REGTEST GETest   = {&GEErrorFrame, &RegisterErrorMessage, GETestError,
+                                 GEGroups, Z7X_COUNT(GEGroups), 0, SetUpEngine, 0};
+// clang-format on
 
 // ---- The one piece of code -----------------------------------------------------------------
 
