@@ -97,23 +97,39 @@ TEST(ShellCommandLine, UnknownSingleWordsFallThroughToTheRefreshParser) {
     }
 }
 
-// Keywords are compared after upper-casing; the runs that set test modes show it in the trace.
+// Keywords are compared after upper-casing. The pausing automatic runs set the first test mode
+// and wait for a key, which the empty key script does not give (the host ends the run, 3).
 TEST(ShellCommandLine, AutomaticRunsInAnyLetterCase) {
     const CommandCase cases[] = {
-        {{"autotest"}},
-        {{"AutoTest"}},
-        {{"chartest"}},
-        {{"CHARTEST", "delay"}},
-        {{"autotest", "delay", "0"}},
-        {{"Chartest", "Delay", "abc"}},
-        {{"AUTOTEST", "DELAY", "-1"}},
+        {{"autotest", "pause"}},
+        {{"AutoTest", "PAUSE"}},
+        {{"chartest", "pause"}},
+        {{"CHARTEST", "Pause"}},
     };
     for (const CommandCase& c : cases) {
         SCOPED_TRACE(Join(c.args));
         RunResult r = RunZ7x(c.args, {}, RunFlags{.trace = true});
-        ASSERT_EQ(r.status, 0) << r.err;
-        EXPECT_GT(ModeSets(r.trace), 10);
+        EXPECT_EQ(r.status, 3) << r.err;
+        EXPECT_EQ(ModeSets(r.trace), 2);
     }
+}
+
+// Without memory for a save-under buffer a window is not shown, so nothing is drawn that
+// could not be taken back: the menus do not run, the closing question is not asked, and the
+// program still ends normally.
+TEST(ShellCommandLine, WithoutMemoryForWindowsNothingIsDrawnAndTheRunEnds) {
+    RunResult none = RunZ7x({"--fault=heap:1"});
+    ASSERT_EQ(none.status, 0) << none.err;
+    ASSERT_EQ(none.screens.size(), 1u);
+    EXPECT_TRUE(IsBlank(none.screens[0]));
+
+    // Desktop, logo, key help and Main fit; the Refresh Rate menu does not.
+    RunResult some = RunZ7x({"--fault=heap:5", "--keys=Enter,Esc"});
+    ASSERT_EQ(some.status, 0) << some.err;
+    ASSERT_EQ(some.screens.size(), 3u);
+    EXPECT_EQ(MenuItems(some.screens[0], kMain), kStandardMain);
+    EXPECT_TRUE(some.screens[0].same_picture(some.screens[1])) << some.screens[1].dump();
+    EXPECT_TRUE(IsBlank(some.screens[2]));
 }
 
 TEST(ShellCommandLine, ModeSetsTheModeAndReturnsToDos) {

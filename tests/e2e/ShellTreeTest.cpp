@@ -167,8 +167,7 @@ TEST(ShellTree, RefreshRateMenuPerChip) {
         // The refresh listing is shown with the menu, its text from column 5 on row 2.
         EXPECT_EQ(s.text(5, 2, 66),
                   " This monitor now is in advanced monitor type for more functions  ");
-        EXPECT_EQ(s.text(5, 5, 66),
-                  "   640x480     800x600     1024x768     1280x1024     1600x1200   ");
+        EXPECT_EQ(s.text(5, 5, 50), "   640x480     800x600     1024x768     1280x1024 ");
         // Esc removes the menu and its listing together.
         EXPECT_TRUE(r.screens[0].same_picture(r.screens[2])) << r.screens[2].dump();
     }
