@@ -179,8 +179,7 @@ void SetCRTC7710(int mode, int flags) {
     if (!CacheHolds(&Cache7710, mode, uRefresh, flags)) {
         const char* pszDepth = (GcRead(GC_DAC_EXTENSION) & 0x40) ? "16" : "08";
         char szSection[SECTION_SIZE];
-        snprintf(szSection, sizeof(szSection), "Z7710_%03x_%s_CRTC", (unsigned)mode & 0xFFFu,
-                 pszDepth);
+        snprintf(szSection, sizeof(szSection), "Z7710_%03x_%s_CRTC", (unsigned)mode, pszDepth);
         if (!LoadTable(szSection, mode, uRefresh, flags, &Cache7710)) return;
     }
     const uint8_t* Table = Cache7710.Table;
@@ -215,7 +214,7 @@ void SetCRTC7730(int mode, int flags) {
     uint16_t uRefresh = (uint16_t)((GcRead(GC_REFRESH2) << 8) | GcRead(GC_REFRESH));
     if (!CacheHolds(&Cache7730, mode, uRefresh, flags)) {
         char szSection[SECTION_SIZE];
-        snprintf(szSection, sizeof(szSection), "Z7730_%03x_CRTC", (unsigned)mode & 0xFFFu);
+        snprintf(szSection, sizeof(szSection), "Z7730_%03x_CRTC", (unsigned)mode);
         if (!LoadTable(szSection, mode, uRefresh, flags, &Cache7730)) return;
     }
     const uint8_t* Table = Cache7730.Table;
