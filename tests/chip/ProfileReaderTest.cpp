@@ -2,6 +2,8 @@
 // section wins, and how long lines and values are cut.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
 #include <string>
 
 #include "chip/PROFILE.h"
@@ -96,6 +98,39 @@ TEST(ProfileReader, ReadsNumbersAsSixteenBits) {
     }
     SimPc pc;
     EXPECT_EQ(MYPRIVATEPROFILEINT("S", "Number", 9, "missing.ini"), 9);
+}
+
+}  // namespace
+
+namespace {
+
+// Profiles of random lines made of the characters that matter to the reader: whatever the file
+// holds, the value fits the buffer with its terminating zero and nothing beyond it is written.
+TEST(ProfileReader, AnyFileStaysWithinTheBuffer) {
+    std::mt19937 random(7710);
+    const std::string alphabet = "[]= \t\r\nSsAa1;x";
+    for (int round = 0; round < 200; ++round) {
+        std::string file;
+        const int lines = static_cast<int>(random() % 12);
+        for (int l = 0; l < lines; ++l) {
+            const size_t length = random() % 4 == 0 ? 400 + random() % 400 : random() % 40;
+            for (size_t i = 0; i < length; ++i) file += alphabet[random() % alphabet.size()];
+            file += '\n';
+        }
+        SimPc pc;
+        pc.write_file("TEST.INI", file);
+        const int size = 1 + static_cast<int>(random() % 140);
+        char buffer[160];
+        memset(buffer, '#', sizeof buffer);
+        const char* sections[] = {"S", "s a", "", "x"};
+        const char* items[] = {"A", "a1", ";x", "S"};
+        int length = MYPRIVATEPROFILESTRING(sections[random() % 4], items[random() % 4], "D",
+                                            buffer, size, "test.ini");
+        ASSERT_LT(length, size) << file;
+        ASSERT_EQ(length, static_cast<int>(strlen(buffer)));
+        for (size_t i = static_cast<size_t>(size); i < sizeof buffer; ++i)
+            ASSERT_EQ(buffer[i], '#') << "written beyond the buffer at " << i;
+    }
 }
 
 }  // namespace
