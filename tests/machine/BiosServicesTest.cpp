@@ -410,3 +410,45 @@ TEST(Trace, ShowsTheProgramsAccessesInTheirFormat) {
     EXPECT_EQ(t[5], "cli");
     EXPECT_EQ(t[6], "sti");
 }
+
+TEST(BiosServices, VbeInformationBlocks) {
+    SimPc pc;
+    INTREGS r{};
+    r.ax = 0x4F00;
+    r.es = 0x2000;
+    CallInterrupt(0x10, &r);
+    EXPECT_EQ(r.ax, 0x004F);
+    EXPECT_EQ(MemReadB(0x2000, 0), 'V');
+    EXPECT_EQ(MemReadW(0x2000, 4), 0x0102);
+    uint16_t list_seg = MemReadW(0x2000, 0x10), list_off = MemReadW(0x2000, 0x0E);
+    std::vector<uint16_t> modes;
+    for (uint16_t m; (m = MemReadW(list_seg, list_off)) != 0xFFFF && modes.size() < 200;
+         list_off = static_cast<uint16_t>(list_off + 2))
+        modes.push_back(m);
+    EXPECT_NE(std::find(modes.begin(), modes.end(), 0x101), modes.end());
+    EXPECT_NE(std::find(modes.begin(), modes.end(), 0x120), modes.end());
+
+    r = INTREGS{};
+    r.ax = 0x4F01;
+    r.cx = 0x0112;
+    r.es = 0x2000;
+    CallInterrupt(0x10, &r);
+    EXPECT_EQ(r.ax, 0x004F);
+    EXPECT_EQ(MemReadW(0x2000, 0x10), 2048);  // bytes per line
+    EXPECT_EQ(MemReadW(0x2000, 0x12), 640);
+    EXPECT_EQ(MemReadB(0x2000, 0x19), 24);
+
+    r = INTREGS{};
+    r.ax = 0x4F01;
+    r.cx = 0x0100;  // not a mode of this BIOS
+    r.es = 0x2000;
+    CallInterrupt(0x10, &r);
+    EXPECT_EQ(r.ax, 0x014F);
+
+    r = INTREGS{};
+    r.ax = 0x4F00;
+    r.es = 0x9FFF;  // the block would run past conventional memory
+    r.di = 0x00F0;
+    CallInterrupt(0x10, &r);
+    EXPECT_EQ(r.ax, 0x014F);
+}
