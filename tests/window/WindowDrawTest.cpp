@@ -74,6 +74,7 @@ TEST_F(WindowDraw, MenuOccupiesTitleSeparatorAndOneRowPerItemWhateverItsStoredBo
             EXPECT_EQ(after[(y - 1) * 80 + x - 1], before[(y - 1) * 80 + x - 1]) << x << "," << y;
         }
     }
+    menu.ShowWindow(FALSE, FALSE);
 }
 
 TEST_F(WindowDraw, FrameColourIsDrawnWithWhiteForegroundAndShadowKeepsBackgroundAndIntensity) {
@@ -107,6 +108,8 @@ TEST_F(WindowDraw, FrameColourIsDrawnWithWhiteForegroundAndShadowKeepsBackground
     Poke(23, 6, 0x9A41);
     w.ShowWindow(TRUE, TRUE);
     EXPECT_EQ(Cell(23, 6), 0x1841);
+    w.ShowWindow(FALSE, FALSE);
+    desktop.ShowWindow(FALSE, FALSE);
 }
 
 TEST_F(WindowDraw, FrameSetZeroDrawsCharacterZeroInTheFrameColour) {
@@ -116,6 +119,7 @@ TEST_F(WindowDraw, FrameSetZeroDrawsCharacterZeroInTheFrameColour) {
     w.ShowWindow(TRUE, FALSE);
     for (auto [x, y] : {std::pair{4, 4}, {11, 4}, {4, 7}, {11, 7}, {7, 4}, {4, 5}, {11, 6}})
         EXPECT_EQ(Cell(x, y), 0x4F00) << x << "," << y;
+    w.ShowWindow(FALSE, FALSE);
 }
 
 TEST_F(WindowDraw, TitleStartsAtHalfOfLeftPlusRightMinusLength) {
@@ -130,6 +134,7 @@ TEST_F(WindowDraw, TitleStartsAtHalfOfLeftPlusRightMinusLength) {
     EXPECT_EQ(Chr(34, 2), ' ');
     // The message starts below the separator.
     EXPECT_EQ(Text(2, 5, 4), "line");
+    w.ShowWindow(FALSE, FALSE);
 }
 
 TEST_F(WindowDraw, ItemRowsFillTheWholeRowAndAnItemWithoutTitleLeavesAGap) {
@@ -151,6 +156,7 @@ TEST_F(WindowDraw, ItemRowsFillTheWholeRowAndAnItemWithoutTitleLeavesAGap) {
     }
     EXPECT_EQ(Chr(29, 5), 'A');  // (20 + 40 - 1) / 2
     EXPECT_EQ(Text(25, 34, 7), "LongerItem");
+    menu.ShowWindow(FALSE, FALSE);
 }
 
 TEST_F(WindowDraw, MessageLinesStartAtLeftAndOnlyTheFirstRowTakesTheFrameColourExactly) {
@@ -169,6 +175,7 @@ TEST_F(WindowDraw, MessageLinesStartAtLeftAndOnlyTheFirstRowTakesTheFrameColourE
         EXPECT_EQ(Cell(x, 7), 0x1F20) << x;
         EXPECT_EQ(Cell(x, 8), 0x1F20) << x;
     }
+    w.ShowWindow(FALSE, FALSE);
 }
 
 TEST_F(WindowDraw, FriendIsDrawnFirstAndItsFunctionRunsTwice) {
