@@ -18,8 +18,12 @@ namespace {
 Machine* g_machine = nullptr;
 uint8_t g_console_attr = 0x07;
 // The program's heap blocks not yet freed: a run that ends in the middle (DosExit, no key left)
-// leaves some, and release_program_heap gives them back.
-std::unordered_set<void*> g_heap_blocks;
+// leaves some, and release_program_heap gives them back. Never destroyed, so that a HeapFree
+// from a static destructor at exit still finds it.
+std::unordered_set<void*>& heap_blocks() {
+    static auto* blocks = new std::unordered_set<void*>;
+    return *blocks;
+}
 
 constexpr uint32_t kTextPage = 0xB8000;
 constexpr int kConsoleCols = 80, kConsoleRows = 25;
@@ -81,8 +85,8 @@ Machine* bound_machine() {
     return g_machine;
 }
 void release_program_heap() {
-    for (void* block : g_heap_blocks) std::free(block);
-    g_heap_blocks.clear();
+    for (void* block : heap_blocks()) std::free(block);
+    heap_blocks().clear();
 }
 void set_console_attribute(uint8_t attr) {
     g_console_attr = attr;
@@ -281,11 +285,11 @@ void DosExit(int status) {
 void* HeapAlloc(size_t size) {
     if (g_machine && !g_machine->take_heap_allocation()) return nullptr;
     void* block = std::malloc(size ? size : 1);
-    if (block) z7x::g_heap_blocks.insert(block);
+    if (block) z7x::heap_blocks().insert(block);
     return block;
 }
 
 void HeapFree(void* block) {
     // A block released already (release_program_heap) or never handed out is left alone.
-    if (block && z7x::g_heap_blocks.erase(block)) std::free(block);
+    if (block && z7x::heap_blocks().erase(block)) std::free(block);
 }
