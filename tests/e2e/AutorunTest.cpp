@@ -71,7 +71,8 @@ RunFlags Traced() {
 }
 
 RunResult RunTraced(const std::vector<std::string>& args,
-              const std::map<std::string, std::string>& files = {}, RunFlags flags = Traced()) {
+                    const std::map<std::string, std::string>& files = {},
+                    RunFlags flags = Traced()) {
     return RunZ7x(args, files, flags);
 }
 
@@ -124,8 +125,8 @@ TEST(Autorun, AutotestPauseWaitsForAKeyAfterEachMode) {
     for (int m : {0x101, 0x102, 0x103, 0x104, 0x105, 0x106, 0x110, 0x111, 0x112, 0x113, 0x114})
         expected.push_back(m);
     ASSERT_EQ(expected.size(), 29u);
-    RunResult r =
-        RunTraced({"--chip=z7710", "--vram=1m", JoinKeys(Spaces(expected.size())), "AUTOTEST", "PAUSE"});
+    RunResult r = RunTraced(
+        {"--chip=z7710", "--vram=1m", JoinKeys(Spaces(expected.size())), "AUTOTEST", "PAUSE"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_MODES(TestedModes(r), expected);
     // Each key was taken while its test was showing.
@@ -161,7 +162,7 @@ class AutorunBartest : public ::testing::TestWithParam<BarRun> {};
 TEST_P(AutorunBartest, RunsTheItemsWhoseTitleNamesTheMode) {
     const BarRun& c = GetParam();
     RunResult r = RunTraced({std::string("--chip=") + c.chip, std::string("--vram=") + c.vram,
-                       JoinKeys(Spaces(c.modes.size())), "BARTEST", c.word});
+                             JoinKeys(Spaces(c.modes.size())), "BARTEST", c.word});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_MODES(TestedModes(r), c.modes);
     EXPECT_EQ(r.last().mode, 0x03u);
@@ -193,7 +194,7 @@ class AutorunLog : public ::testing::TestWithParam<LogRun> {};
 TEST_P(AutorunLog, RunsTheListedModesEachWaitingForAKey) {
     const LogRun& c = GetParam();
     RunResult r = RunTraced({"--chip=z7730", "--vram=4m", JoinKeys(Spaces(c.modes.size())), "LOG"},
-                      {{"Z10.LOG", c.file}});
+                            {{"Z10.LOG", c.file}});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_MODES(TestedModes(r), c.modes);
     ASSERT_EQ(r.screens.size(), c.modes.size() + 1);
