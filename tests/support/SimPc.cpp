@@ -77,14 +77,19 @@ std::string SimPc::text_row(int row) const {
     return s;
 }
 
+uint32_t SimPc::cell_address(int col, int row) const {
+    const ModeInfo& mode = machine_->bios().mode();
+    int cols = mode.graphics() ? 80 : mode.cols;
+    uint32_t window = mode.graphics() ? 0xB8000 : mode.window;
+    return window + static_cast<uint32_t>(((row - 1) * cols + col - 1) * 2);
+}
+
 uint8_t SimPc::chr(int col, int row) const {
-    int cols = machine_->bios().mode().graphics() ? 80 : machine_->bios().mode().cols;
-    return machine_->read8(0xB8000 + static_cast<uint32_t>(((row - 1) * cols + col - 1) * 2));
+    return machine_->read8(cell_address(col, row));
 }
 
 uint8_t SimPc::attr(int col, int row) const {
-    int cols = machine_->bios().mode().graphics() ? 80 : machine_->bios().mode().cols;
-    return machine_->read8(0xB8000 + static_cast<uint32_t>(((row - 1) * cols + col - 1) * 2 + 1));
+    return machine_->read8(cell_address(col, row) + 1);
 }
 
 void SimPc::start_trace() {

@@ -61,7 +61,8 @@ class SimPc {
     std::string read_file(const std::string& name) const;  // empty when missing
     bool file_exists(const std::string& name) const;
 
-    // The text page as the CPU sees it at B800h: 80 columns unless the mode has more.
+    // The text page as the CPU sees it (B800h, B000h in mode 07h), the mode's columns wide
+    // (80 in graphics modes).
     std::string text_row(int row) const;   // 1-based; characters as bytes
     uint8_t attr(int col, int row) const;  // 1-based
     uint8_t chr(int col, int row) const;   // 1-based
@@ -73,6 +74,7 @@ class SimPc {
 
   private:
     void init(MachineConfig config);
+    uint32_t cell_address(int col, int row) const;
 
     std::filesystem::path drive_c_;
     bool own_drive_ = false;
