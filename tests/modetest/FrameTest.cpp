@@ -13,22 +13,6 @@ namespace {
 
 using Frame = ModetestTest;
 
-// Fills the text page with a recognisable picture.
-void PaintMenu() {
-    for (int i = 0; i < 2000; i++) {
-        MemWriteB(0xB800, (uint16_t)(2 * i), (uint8_t)('A' + i % 26));
-        MemWriteB(0xB800, (uint16_t)(2 * i + 1), (uint8_t)(0x10 + i % 0x60));
-    }
-}
-
-bool MenuIntact() {
-    for (int i = 0; i < 2000; i++) {
-        if (MemReadB(0xB800, (uint16_t)(2 * i)) != (uint8_t)('A' + i % 26)) return false;
-        if (MemReadB(0xB800, (uint16_t)(2 * i + 1)) != (uint8_t)(0x10 + i % 0x60)) return false;
-    }
-    return true;
-}
-
 TEST_F(Frame, PrologSetsTheModeAndLightsTheBorderEpilogBringsTheScreenBack) {
     PaintMenu();
     pc().start_trace();

@@ -10,10 +10,24 @@
 
 #include "machine/Clock.h"
 #include "modetest/MODETEST.h"
+#include "platform/PLATFORM.h"
 #include "shell/MMODE.h"
 #include "tests/support/SimPc.h"
 
 namespace z7x::test {
+
+// Fills the 80 x 25 text page with a recognisable menu picture, and checks that it is all there.
+inline void PaintMenu() {
+    for (int i = 0; i < 2000; i++)
+        MemWriteW(0xB800, (uint16_t)(2 * i), (uint16_t)(((0x10 + i % 0x60) << 8) | ('A' + i % 26)));
+}
+inline bool MenuIntact() {
+    for (int i = 0; i < 2000; i++)
+        if (MemReadW(0xB800, (uint16_t)(2 * i)) !=
+            (uint16_t)(((0x10 + i % 0x60) << 8) | ('A' + i % 26)))
+            return false;
+    return true;
+}
 
 class ModetestTest : public ::testing::Test {
   protected:

@@ -14,17 +14,6 @@ namespace {
 
 using TestFunctions = ModetestTest;
 
-void PaintMenu() {
-    for (int i = 0; i < 2000; i++)
-        MemWriteW(0xB800, (uint16_t)(2 * i), (uint16_t)(0x1E00 | ('a' + i % 26)));
-}
-bool MenuIntact() {
-    for (int i = 0; i < 2000; i++)
-        if (MemReadW(0xB800, (uint16_t)(2 * i)) != (uint16_t)(0x1E00 | ('a' + i % 26)))
-            return false;
-    return true;
-}
-
 // What the board shows each time a key is about to be taken.
 class AtEachKey : public MachineObserver {
   public:
