@@ -132,6 +132,23 @@ TEST(ShellCommandLine, WithoutMemoryForWindowsNothingIsDrawnAndTheRunEnds) {
     EXPECT_TRUE(IsBlank(some.screens[2]));
 }
 
+// The menus use text mode 2 in a double-byte environment (code page 932), else mode 3.
+TEST(ShellCommandLine, StartModeFollowsTheCharacterSetEnvironment) {
+    struct EnvCase {
+        std::string option;
+        unsigned mode;
+    };
+    for (const EnvCase& c : {EnvCase{"--codepage=932", 0x02}, EnvCase{"--codepage=437", 0x03},
+                             EnvCase{"--vbios-5001=81", 0x03}}) {
+        SCOPED_TRACE(c.option);
+        RunResult r = RunZ7x({c.option, "--keys=Esc", "/NA"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        ASSERT_EQ(r.screens.size(), 2u);
+        EXPECT_EQ(r.screens[0].mode, c.mode);
+        EXPECT_EQ(MenuItems(r.screens[0], kMain), kStandardMain) << r.screens[0].dump();
+    }
+}
+
 TEST(ShellCommandLine, ModeSetsTheModeAndReturnsToDos) {
     for (const char* word : {"MODE", "mode", "Mode"}) {
         RunResult r = RunZ7x({word, "12"}, {}, RunFlags{.trace = true});

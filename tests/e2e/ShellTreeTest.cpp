@@ -154,10 +154,17 @@ TEST(ShellTree, RefreshRateMenuPerChip) {
                                             "1024 x 768   ==>", "1280 x 1024  ==>"};
     std::vector<std::string> z7730 = z7710;
     z7730.push_back("1600 x 1200  ==>");
-    for (const auto& [chip, items] :
-         {std::pair{std::string("z7710"), z7710}, std::pair{std::string("z7730"), z7730}}) {
-        SCOPED_TRACE(chip);
-        RunResult r = RunZ7x({"--chip=" + chip, "--keys=Enter,Esc,Esc", "/NA"});
+    // A board without a recognisable ROM counts as a Z7730.
+    struct BoardCase {
+        std::string chip, rom;
+        std::vector<std::string> items;
+    };
+    for (const BoardCase& c : {BoardCase{"--chip=z7710", "--codepage=437", z7710},
+                               BoardCase{"--chip=z7730", "--codepage=437", z7730},
+                               BoardCase{"--chip=z7710", "--no-rom", z7730}}) {
+        SCOPED_TRACE(c.chip + " " + c.rom);
+        const std::vector<std::string>& items = c.items;
+        RunResult r = RunZ7x({c.chip, c.rom, "--keys=Enter,Esc,Esc", "/NA"});
         ASSERT_EQ(r.status, 0) << r.err;
         ASSERT_EQ(r.screens.size(), 4u);
         const Screen& s = r.screens[1];
