@@ -94,6 +94,23 @@ Dos::~Dos() {
 }
 
 std::optional<fs::path> Dos::resolve(std::string_view name) const {
+    try {
+        return resolve_in_folder(name);
+    } catch (const fs::filesystem_error&) {
+        return std::nullopt;  // a folder that cannot be read holds nothing
+    }
+}
+
+bool Dos::names_root(std::string_view name) {
+    if (name.size() >= 2 && name[1] == ':' &&
+        std::toupper(static_cast<unsigned char>(name[0])) == 'C')
+        name.remove_prefix(2);
+    return std::all_of(name.begin(), name.end(),
+                       [](char c) { return c == '\\' || c == '/' || c == '.'; }) &&
+           name.find("..") == std::string_view::npos;
+}
+
+std::optional<fs::path> Dos::resolve_in_folder(std::string_view name) const {
     std::string_view s = name;
     if (s.size() >= 2 && s[1] == ':') {
         if (std::toupper(static_cast<unsigned char>(s[0])) != 'C') return std::nullopt;
@@ -272,7 +289,8 @@ int Dos::copy(const std::vector<std::string>& args, std::string& out) {
         out += "File not found - " + names[0] + "\r\n" + kCopied0;
         return 1;
     }
-    std::optional<fs::path> dst = names.size() == 2 ? resolve(names[1]) : std::optional(root_);
+    std::optional<fs::path> dst =
+        names.size() == 2 && !names_root(names[1]) ? resolve(names[1]) : std::optional(root_);
     if (!dst) {
         out += "Invalid path\r\n" + std::string(kCopied0);
         return 1;

@@ -58,6 +58,8 @@ class Dos {
     const DriveFaults& faults() const { return faults_; }
 
   private:
+    std::optional<std::filesystem::path> resolve_in_folder(std::string_view dos_name) const;
+    static bool names_root(std::string_view dos_name);  // "C:\\", "\\", "." and the like
     bool take_open();  // counts an open; false when the faults say this one fails
     // Writes raw bytes to a file opened for writing, within the faults; false on an error.
     bool write_raw(File& file, std::string_view bytes);

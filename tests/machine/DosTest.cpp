@@ -164,6 +164,16 @@ TEST(DosCommands, CopyAndDelAreDoneByTheDosLayer) {
     EXPECT_EQ(pc.read_file("AUTOEXEC.BAT"), "@echo off\r\npath c:\\dos\r\n");
 }
 
+TEST(DosCommands, CopyIntoAFolderKeepsTheName) {
+    SimPc pc;
+    std::filesystem::create_directory(pc.drive_c() / "SUB");
+    pc.write_file("SUB/A.BAT", "a");
+    EXPECT_EQ(DosSystem("copy sub\\a.bat c:\\ >NUL"), 0);
+    EXPECT_EQ(pc.read_file("A.BAT"), "a");
+    EXPECT_NE(DosSystem("copy a.bat . >NUL"), 0);  // onto itself
+    EXPECT_EQ(DosSystem("copy a.bat sub >NUL"), 0);
+}
+
 TEST(DosCommands, NothingElseRunsAndNothingLeavesTheDrive) {
     SimPc pc;
     pc.write_file("A.BAT", "a");
