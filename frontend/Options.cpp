@@ -172,13 +172,134 @@ Exit status: 0 the program ended, 2 a bad host option, 3 the key script ran out,
 )";
 }
 
+namespace {
+
+// A value from a short list of words, without regard to case.
+template <typename T>
+struct Word {
+    const char* word;
+    T value;
+};
+
+template <typename T, size_t N>
+std::optional<T> choose(const std::string& value, const Word<T> (&words)[N]) {
+    const std::string v = lower(value);
+    for (const Word<T>& w : words)
+        if (v == w.word) return w.value;
+    return std::nullopt;
+}
+
+constexpr Word<ChipModel> kChips[] = {{"z7710", ChipModel::Z7710}, {"z7730", ChipModel::Z7730}};
+constexpr Word<uint32_t> kVramSizes[] = {
+    {"512k", 512u << 10}, {"1m", 1u << 20}, {"2m", 2u << 20}, {"4m", 4u << 20}};
+constexpr Word<bool> kClocks[] = {{"virtual", true}, {"real", false}};
+
+// What an option does with its value: nothing, or why the value is bad (without the option).
+using Why = std::optional<std::string>;
+using Apply = Why (*)(HostOptions&, const std::string& value);
+using PathField = std::optional<std::filesystem::path> HostOptions::*;
+
+enum class Takes { Nothing, Value, ValueOrEmpty };
+
+// An option sets a path field, or runs `apply`.
+struct OptionSpec {
+    const char* name;
+    Takes takes;
+    PathField path;
+    Apply apply;
+};
+
+// Every host option: its name, whether it takes a value, and what it sets.
+const OptionSpec kOptions[] = {
+    {"--rom", Takes::Value, &HostOptions::rom_file, nullptr},
+    {"--drive-c", Takes::Value, &HostOptions::drive_c, nullptr},
+    {"--state", Takes::Value, &HostOptions::state_file, nullptr},
+    {"--keys-file", Takes::Value, &HostOptions::keys_file, nullptr},
+    {"--screens", Takes::Value, &HostOptions::screens, nullptr},
+    {"--png", Takes::Value, &HostOptions::png_dir, nullptr},
+    {"--monitor-png", Takes::Value, &HostOptions::monitor_png_dir, nullptr},
+    {"--trace", Takes::Value, &HostOptions::trace, nullptr},
+    {"--help", Takes::Nothing, nullptr,
+     [](HostOptions& o, const std::string&) -> Why {
+         o.help = true;
+         return std::nullopt;
+     }},
+    {"--no-rom", Takes::Nothing, nullptr,
+     [](HostOptions& o, const std::string&) -> Why {
+         o.machine.board.no_rom = true;
+         return std::nullopt;
+     }},
+    {"--chip", Takes::Value, nullptr,
+     [](HostOptions& o, const std::string& v) -> Why {
+         auto chip = choose(v, kChips);
+         if (!chip) return "the chip is z7710 or z7730";
+         o.machine.board.chip = *chip;
+         return std::nullopt;
+     }},
+    {"--vram", Takes::Value, nullptr,
+     [](HostOptions& o, const std::string& v) -> Why {
+         auto bytes = choose(v, kVramSizes);
+         if (!bytes) return "the memory size is 512k, 1m, 2m or 4m";
+         o.machine.board.vram_bytes = *bytes;
+         return std::nullopt;
+     }},
+    {"--codepage", Takes::Value, nullptr,
+     [](HostOptions& o, const std::string& v) -> Why {
+         if (lower(v) == "none") {
+             o.machine.codepage = std::nullopt;
+             return std::nullopt;
+         }
+         auto cp = parse_number(v, 65535);
+         if (!cp || *cp == 0) return "the code page is a number from 1 to 65535 or none";
+         o.machine.codepage = static_cast<int>(*cp);
+         return std::nullopt;
+     }},
+    {"--vbios-5001", Takes::Value, nullptr,
+     [](HostOptions& o, const std::string& v) -> Why {
+         auto bx = parse_number(v, 0xFFFF);
+         if (!bx) return "BX is a number from 0 to 0xffff";
+         o.machine.vbios_5001_bx = static_cast<uint16_t>(*bx);
+         return std::nullopt;
+     }},
+    {"--vbios-4b80", Takes::Value, nullptr,
+     [](HostOptions& o, const std::string& v) -> Why {
+         auto al = parse_number(v, 0xFF);
+         if (!al) return "AL is a number from 0 to 0xff";
+         o.machine.vbios_4b80_al = static_cast<uint8_t>(*al);
+         return std::nullopt;
+     }},
+    {"--exe-path", Takes::Value, nullptr,
+     [](HostOptions& o, const std::string& v) -> Why {
+         o.exe_path = v;
+         return std::nullopt;
+     }},
+    {"--fault", Takes::Value, nullptr,
+     [](HostOptions& o, const std::string& v) -> Why { return parse_fault(v, o.machine); }},
+    // An empty key script is a script without keys.
+    {"--keys", Takes::ValueOrEmpty, nullptr,
+     [](HostOptions& o, const std::string& v) -> Why {
+         o.keys = v;
+         return std::nullopt;
+     }},
+    {"--clock", Takes::Value, nullptr,
+     [](HostOptions& o, const std::string& v) -> Why {
+         auto virtual_clock = choose(v, kClocks);
+         if (!virtual_clock) return "the clock is virtual or real";
+         o.virtual_clock = *virtual_clock;
+         return std::nullopt;
+     }},
+};
+
+OptionError bad(const std::string& word, const std::string& why) {
+    return OptionError{"bad host option " + word + ": " + why};
+}
+
+}  // namespace
+
 std::variant<HostOptions, OptionError> parse_options(const std::vector<std::string>& args) {
     HostOptions o;
     std::vector<std::string> reg_fault_words;  // the --fault word of each register fault
     size_t i = 0;
-    auto bad = [](const std::string& word, const std::string& why) {
-        return OptionError{"bad host option " + word + ": " + why};
-    };
     for (; i < args.size(); ++i) {
         const std::string& word = args[i];
         if (word == "--") {
@@ -191,97 +312,20 @@ std::variant<HostOptions, OptionError> parse_options(const std::vector<std::stri
         const bool has_value = eq != std::string::npos;
         const std::string value = has_value ? word.substr(eq + 1) : std::string();
 
-        // Options without a value.
-        if (name == "--help" || name == "--no-rom") {
-            if (has_value) return bad(word, "takes no value");
-            if (name == "--help")
-                o.help = true;
-            else
-                o.machine.board.no_rom = true;
-            continue;
-        }
-        static const char* const kValued[] = {
-            "--chip",       "--vram",      "--rom",      "--codepage", "--vbios-5001",
-            "--vbios-4b80", "--drive-c",   "--exe-path", "--state",    "--fault",
-            "--keys",       "--keys-file", "--screens",  "--png",      "--monitor-png",
-            "--trace",      "--clock"};
-        if (std::find_if(std::begin(kValued), std::end(kValued),
-                         [&](const char* n) { return name == n; }) == std::end(kValued))
-            return OptionError{"unknown host option " + word + " (z7x --help lists them)"};
-        if (!has_value) return bad(word, "wants a value (" + name + "=...)");
-        // An empty key script is a script without keys; every other option needs a value.
-        if (value.empty() && name != "--keys") return bad(word, "wants a value");
-
-        if (name == "--chip") {
-            const std::string v = lower(value);
-            if (v == "z7710")
-                o.machine.board.chip = ChipModel::Z7710;
-            else if (v == "z7730")
-                o.machine.board.chip = ChipModel::Z7730;
-            else
-                return bad(word, "the chip is z7710 or z7730");
-        } else if (name == "--vram") {
-            const std::string v = lower(value);
-            if (v == "512k")
-                o.machine.board.vram_bytes = 512u << 10;
-            else if (v == "1m")
-                o.machine.board.vram_bytes = 1u << 20;
-            else if (v == "2m")
-                o.machine.board.vram_bytes = 2u << 20;
-            else if (v == "4m")
-                o.machine.board.vram_bytes = 4u << 20;
-            else
-                return bad(word, "the memory size is 512k, 1m, 2m or 4m");
-        } else if (name == "--rom") {
-            o.rom_file = value;
-        } else if (name == "--codepage") {
-            if (lower(value) == "none") {
-                o.machine.codepage = std::nullopt;
-            } else {
-                auto cp = parse_number(value, 65535);
-                if (!cp || *cp == 0)
-                    return bad(word, "the code page is a number from 1 to 65535 or none");
-                o.machine.codepage = static_cast<int>(*cp);
-            }
-        } else if (name == "--vbios-5001") {
-            auto bx = parse_number(value, 0xFFFF);
-            if (!bx) return bad(word, "BX is a number from 0 to 0xffff");
-            o.machine.vbios_5001_bx = static_cast<uint16_t>(*bx);
-        } else if (name == "--vbios-4b80") {
-            auto al = parse_number(value, 0xFF);
-            if (!al) return bad(word, "AL is a number from 0 to 0xff");
-            o.machine.vbios_4b80_al = static_cast<uint8_t>(*al);
-        } else if (name == "--drive-c") {
-            o.drive_c = value;
-        } else if (name == "--exe-path") {
-            o.exe_path = value;
-        } else if (name == "--state") {
-            o.state_file = value;
-        } else if (name == "--fault") {
-            if (auto why = parse_fault(value, o.machine)) return bad(word, *why);
-            if (o.machine.board.reg_faults.size() > reg_fault_words.size())
-                reg_fault_words.push_back(word);
-        } else if (name == "--keys") {
-            o.keys = value;
-        } else if (name == "--keys-file") {
-            o.keys_file = value;
-        } else if (name == "--screens") {
-            o.screens = value;
-        } else if (name == "--png") {
-            o.png_dir = value;
-        } else if (name == "--monitor-png") {
-            o.monitor_png_dir = value;
-        } else if (name == "--trace") {
-            o.trace = value;
-        } else if (name == "--clock") {
-            const std::string v = lower(value);
-            if (v == "virtual")
-                o.virtual_clock = true;
-            else if (v == "real")
-                o.virtual_clock = false;
-            else
-                return bad(word, "the clock is virtual or real");
-        }
+        const OptionSpec* spec = nullptr;
+        for (const OptionSpec& s : kOptions)
+            if (name == s.name) spec = &s;
+        if (!spec) return OptionError{"unknown host option " + word + " (z7x --help lists them)"};
+        if (spec->takes == Takes::Nothing && has_value) return bad(word, "takes no value");
+        if (spec->takes != Takes::Nothing && !has_value)
+            return bad(word, "wants a value (" + name + "=...)");
+        if (spec->takes == Takes::Value && value.empty()) return bad(word, "wants a value");
+        const size_t faults = o.machine.board.reg_faults.size();
+        if (spec->path)
+            o.*(spec->path) = value;
+        else if (auto why = spec->apply(o, value))
+            return bad(word, *why);
+        if (o.machine.board.reg_faults.size() > faults) reg_fault_words.push_back(word);
     }
     o.dos_args.assign(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
 
