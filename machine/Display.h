@@ -25,7 +25,8 @@ struct Timing {
 
 // The displayed mode. `width` x `height` are the mode's own pixels (text: character cells times
 // the character box); `bpp` is 1, 2, 4, 8, 15, 16 or 24 in graphics modes, 4 in text modes.
-// `text_cols` x `text_rows` is the text page (graphics modes: the cell grid of an 8 x 16 box).
+// `text_cols` x `text_rows` is the text page; in graphics modes the grid of the video BIOS's
+// character box (8x8 up to 200 lines, 8x14 up to 350, else 8x16).
 struct Geometry {
     bool graphics;
     int width;
