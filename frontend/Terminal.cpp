@@ -197,10 +197,12 @@ struct Terminal::Impl {
     void draw_text(const Geometry&) {
         TextPage page = text_page(machine.board());
         if (page.cols > COLS || page.rows > LINES) {
-            message("Z7x shows this mode in " + std::to_string(page.cols) + " x " +
-                    std::to_string(page.rows) + " characters; this terminal has " +
-                    std::to_string(COLS) + " x " + std::to_string(LINES) +
-                    ". Please make it larger.");
+            char text[200];
+            std::snprintf(text, sizeof text,
+                          "Z7x shows this mode in %d x %d characters; this terminal has %d x %d. "
+                          "Please make it larger.",
+                          page.cols, page.rows, COLS, LINES);
+            message(text);
             return;
         }
         werase(stdscr);
@@ -407,8 +409,11 @@ std::optional<uint16_t> Terminal::next_key(bool wait) {
                     word = key_word("KP3");
                     break;
                 default:
-                    if (ch >= KEY_F(1) && ch <= KEY_F(10))
-                        word = key_word("F" + std::to_string(ch - KEY_F(0)));
+                    if (ch >= KEY_F(1) && ch <= KEY_F(10)) {
+                        char name[8];
+                        std::snprintf(name, sizeof name, "F%d", static_cast<int>(ch - KEY_F(0)));
+                        word = key_word(name);
+                    }
                     break;
             }
         } else if (ch == 3) {
