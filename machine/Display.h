@@ -56,10 +56,10 @@ TextPage text_page(const Board& board);
 Image render(const Board& board);
 
 // The whole scan including the border: one column per character-clock dot (divided by the VCLK
-// cycles per pixel in the hi-colour modes), one row per scan line (both fields of an interlaced
-// scan); column 0 is the leading edge of the horizontal sync, row 0 that of the vertical sync, so
-// a move of the sync positions moves the active picture. Blanked parts are black, the rest of the
-// border shows the overscan colour.
+// cycles per pixel in the hi-colour modes, doubled when the dot clock is halved), one row per
+// scan line (both fields of an interlaced scan); column 0 is the leading edge of the horizontal
+// sync, row 0 that of the vertical sync, so a move of the sync positions moves the active picture.
+// Blanked parts are black, the rest of the border shows the overscan colour.
 Image render_monitor(const Board& board);
 
 // The video clock the board runs at, in MHz (Miscellaneous Output bits 3-2, synthesiser).

@@ -213,10 +213,13 @@ Image render_monitor(const Board& board) {
 
     // Columns per character clock: the character's dots; in the packed display one column per
     // pixel, so a character clock is 8 / (VCLK cycles per pixel) columns.
-    const int num = s.fetch == Fetch::Text ? s.dots : 8;
+    // A halved dot clock makes every dot two columns, so that the view keeps to scan time.
+    const int stretch = s.half_clock ? 2 : 1;
+    const int num = (s.fetch == Fetch::Text ? s.dots : 8) * stretch;
     const int den = s.fetch == Fetch::Packed ? s.cycles_per_pixel : 1;
     auto col = [&](int chars) { return chars * num / den; };
-    const int x_div = s.fetch == Fetch::Chain4 ? 2 : 1;  // 256-colour VGA: two dots a pixel
+    // Columns per picture pixel: 256-colour VGA pixels are two dots wide.
+    const int x_div = (s.fetch == Fetch::Chain4 ? 2 : 1) * stretch;
 
     Image img;
     img.width = col(s.htotal);

@@ -144,6 +144,8 @@ TEST_F(DisplayTest, FortyColumnsMonochromeAndStartAddress) {
     EXPECT_EQ(g.text_cols, 40);
     EXPECT_EQ(g.width, 360);
     EXPECT_NEAR(timing(board_).hfreq_khz, 31.47, 0.01);
+    // The monitor view keeps to scan time: a dot of the halved clock is two columns.
+    EXPECT_EQ(render_monitor(board_).width, 50 * 9 * 2);
 
     // Start address 80 shows cell 80 in the top left corner.
     board_.vram()[4 * 80] = 'Z';
