@@ -115,7 +115,6 @@ class Ports {
     void set_crtc(uint8_t index, uint8_t value) {
         b_.out16(kCrtcIndex, uint16_t(value << 8 | index));
     }
-    Board& board() { return b_; }
 
   private:
     Board& b_;
