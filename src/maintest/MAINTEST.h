@@ -11,7 +11,7 @@
 // capacity all the same.
 enum { ERROR_MESSAGE_SIZE = 36 * 42 + 18 + 23 + 1 };
 
-extern unsigned char ErrorMessageString256[];  // report of the running diagnostic
+extern unsigned char ErrorMessageString256[ERROR_MESSAGE_SIZE];  // report of the running diagnostic
 
 int ROMCheckSum();
 void ScreenOff();
