@@ -274,3 +274,9 @@ void setcrtc7730(int mode, int flags) {
     if (mode < 0x101) return;
     SetCRTC7730(mode, flags);
 }
+
+void ForgetCRTCTables(void) {
+    // Mode 0 never reaches the cache, so no later call finds a key.
+    Cache7710.iMode = 0;
+    Cache7730.iMode = 0;
+}

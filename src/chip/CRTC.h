@@ -8,4 +8,8 @@ void SetCRTC7710(int mode, int flags);
 void SetCRTC7730(int mode, int flags);
 void SetScanOffset(int mode, int memorycode);
 
+// Empties the cache of the last tables loaded: the next mode set reads the profile again (after
+// the profile changed on the drive).
+void ForgetCRTCTables(void);
+
 #endif
