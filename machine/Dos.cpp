@@ -259,6 +259,8 @@ bool Dos::close(File* file) {
         ok = std::fclose((*it)->out) == 0 && ok;
         (*it)->out = nullptr;
         if (faults_.fail_close) ok = false;
+        // A file that lost a write is not what the program wrote: its close says so too.
+        if ((*it)->failed) ok = false;
     }
     files_.erase(it);
     return ok;

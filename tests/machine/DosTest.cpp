@@ -131,7 +131,7 @@ TEST(DosFaults, EachFaultIsReportedToTheCaller) {
     DOSFILE* f = DosOpen("b.txt", "w");
     ASSERT_NE(f, nullptr);
     EXPECT_NE(DosPuts("x\n", f), 0);
-    DosClose(f);
+    EXPECT_NE(DosClose(f), 0);
     EXPECT_EQ(pc.read_file("B.TXT"), "");
 
     faults = {};
@@ -147,7 +147,7 @@ TEST(DosFaults, EachFaultIsReportedToTheCaller) {
     f = DosOpen("d.txt", "w");
     EXPECT_EQ(DosPuts("ab\n", f), 0);  // 4 bytes
     EXPECT_NE(DosPuts("cd\n", f), 0);  // only one more byte fits
-    DosClose(f);
+    EXPECT_NE(DosClose(f), 0);
     EXPECT_EQ(pc.read_file("D.TXT"), "ab\r\nc");
 }
 
