@@ -22,27 +22,27 @@ struct MenuDiagnostic {
     // The title as the menu shows it after a pass and after a failure.
     const char* passed;
     const char* failed;
-    // The error window's inner rectangle: Left, Top (the report's first cell) and Bottom.
-    int left, top, bottom;
+    // The error window's inner rectangle: Left, Top (the report's first cell), Right, Bottom.
+    int left, top, right, bottom;
 };
 
 // clang-format off
 inline const MenuDiagnostic kMemory{"Memory", "End,Up,Enter,Enter", "Esc,Esc",
-    "Memory Test       : SUCC", "Memory Test       : FAIL", 2, 2, 20};
+    "Memory Test       : SUCC", "Memory Test       : FAIL", 2, 2, 77, 20};
 inline const MenuDiagnostic kRamdac{"RAMDAC", "End,Up,Enter,Down,Enter", "Esc,Esc",
-    "RAMDAC Test       : SUCC", "RAMDAC Test       : FAIL", 10, 2, 20};
+    "RAMDAC Test       : SUCC", "RAMDAC Test       : FAIL", 10, 2, 70, 20};
 inline const MenuDiagnostic kGe{"GE", "End,Up,Enter,End,Enter", "Esc,Esc",
-    "GE Register Test  : SUCC", "GE Register Test  : FAIL", 10, 2, 10};
+    "GE Register Test  : SUCC", "GE Register Test  : FAIL", 10, 2, 70, 10};
 inline const MenuDiagnostic kMisc{"MISC", "End,Up,Enter,Down,Down,Enter,Enter", "Esc,Esc,Esc",
-    "MISC. Register Test : SUCC", "MISC. Register Test : FAIL", 15, 5, 8};
+    "MISC. Register Test : SUCC", "MISC. Register Test : FAIL", 15, 5, 70, 8};
 inline const MenuDiagnostic kSeq{"SEQ", "End,Up,Enter,Down,Down,Enter,Down,Enter", "Esc,Esc,Esc",
-    "SEQ. Register Test  : SUCC", "SEQ. Register Test  : FAIL", 2, 5, 10};
+    "SEQ. Register Test  : SUCC", "SEQ. Register Test  : FAIL", 2, 5, 77, 10};
 inline const MenuDiagnostic kAtt{"ATT", "End,Up,Enter,Down,Down,Enter,Down,Down,Enter",
-    "Esc,Esc,Esc", "ATT. Register Test  : SUCC", "ATT. Register Test  : FAIL", 5, 2, 10};
+    "Esc,Esc,Esc", "ATT. Register Test  : SUCC", "ATT. Register Test  : FAIL", 5, 2, 75, 10};
 inline const MenuDiagnostic kCrtc{"CRTC", "End,Up,Enter,Down,Down,Enter,Down,Down,Down,Enter",
-    "Esc,Esc,Esc", "CRTC. Register Test : SUCC", "CRTC. Register Test : FAIL", 5, 2, 10};
+    "Esc,Esc,Esc", "CRTC. Register Test : SUCC", "CRTC. Register Test : FAIL", 5, 2, 75, 10};
 inline const MenuDiagnostic k3ce{"3CE", "End,Up,Enter,Down,Down,Enter,End,Enter", "Esc,Esc,Esc",
-    "3CE  Register Test  : SUCC", "3CE  Register Test  : FAIL", 10, 2, 10};
+    "3CE  Register Test  : SUCC", "3CE  Register Test  : FAIL", 10, 2, 70, 10};
 // clang-format on
 
 inline int CountKeys(const std::string& keys) {

@@ -70,6 +70,11 @@ RunResult RunDiagnostic(const std::vector<std::string>& board, const MenuDiagnos
 }
 
 void ExpectReport(const Screen& s, const MenuDiagnostic& d, const std::vector<std::string>& lines) {
+    // A double-line frame in white on red, the report in yellow on red.
+    EXPECT_EQ(s.at(d.left - 1, d.top - 1), U'╔');
+    EXPECT_EQ(s.at(d.right + 1, d.bottom + 1), U'╝');
+    EXPECT_EQ(s.attr(d.left - 1, d.top - 1), 0x4F);
+    EXPECT_EQ(s.attr(d.left, d.top), 0x4E);
     for (size_t i = 0; i < lines.size(); ++i) {
         int row = d.top + static_cast<int>(i);
         EXPECT_EQ(s.text(d.left, row, static_cast<int>(lines[i].size())), lines[i])
@@ -93,6 +98,11 @@ TEST(MaintestFaults, EachFaultIsReportedWhereTheBoardIsBroken) {
         const Screen& report = r.screens[k.report];
         EXPECT_EQ(report.mode, 0x03u);
         ExpectReport(report, *c.diagnostic, c.report);
+        // The window's shadow darkens what lies to its right.
+        const Screen& menu = r.screens[k.menu];
+        const MenuDiagnostic& d = *c.diagnostic;
+        EXPECT_EQ(report.attr(d.right + 2, d.top), menu.attr(d.right + 2, d.top) & 0x78);
+        EXPECT_EQ(report.at(d.right + 2, d.top), menu.at(d.right + 2, d.top));
         EXPECT_TRUE(r.screens[k.menu].contains(c.diagnostic->failed)) << r.screens[k.menu].dump();
     }
 }
