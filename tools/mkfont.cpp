@@ -130,11 +130,13 @@ int main(int argc, char** argv) {
            "is one\n"
            "// to three rows of the 8x16 font or-ed together.\n"
            "#include \"machine/FontData.h\"\n\n"
-           "namespace z7x {\n\n";
+           "namespace z7x {\n\n"
+           "// One glyph a line.\n"
+           "// clang-format off\n";
     write_array(out, "kFont8x8", cells8, 8);
     write_array(out, "kFont8x14", cells14, 14);
     write_array(out, "kFont8x16", cells16, 16);
-    out << "}  // namespace z7x\n";
+    out << "// clang-format on\n\n}  // namespace z7x\n";
     out.close();
     if (!out) {
         std::cerr << "mkfont: cannot write " << output << "\n";
