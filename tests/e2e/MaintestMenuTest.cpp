@@ -1,6 +1,8 @@
 // The diagnostics from the MORE menu on healthy boards, and the SVGA run.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "tests/e2e/MaintestCases.h"
 
 namespace z7x::test::maintest {
@@ -44,6 +46,47 @@ TEST(MaintestMenu, EveryDiagnosticPassesOnEveryHealthyBoard) {
             << r.screens[kMultiShown].dump();
         EXPECT_EQ(r.last().mode, 0x03u);
     }
+}
+
+// In the binary, with the timing tables applied in the test mode as in every menu run: each
+// diagnostic blanks the screen and disables interrupts only after the mode is set, calls no
+// BIOS while they are off, and turns them on again before the text mode comes back.
+TEST(MaintestMenu, InterruptsAreOffOnlyWhileEachDiagnosticTests) {
+    RunResult r = RunZ7x({kWalk, "MORE"}, {}, RunFlags{.trace = true});
+    ASSERT_EQ(r.status, 0) << r.err;
+    int diagnostics = 0;
+    for (size_t i = 0; i < r.trace.size(); ++i) {
+        if (r.trace[i].rfind("int 10 ax=4f02 bx=0101", 0) != 0) continue;
+        ++diagnostics;
+        SCOPED_TRACE("diagnostic " + std::to_string(diagnostics));
+        size_t cli = 0, sti = 0, text = 0;
+        for (size_t j = i + 1; j < r.trace.size() && !text; ++j) {
+            const std::string& line = r.trace[j];
+            if (line == "cli") {
+                EXPECT_EQ(cli, 0u);
+                cli = j;
+            } else if (line == "sti") {
+                EXPECT_EQ(sti, 0u);
+                sti = j;
+            } else if (line.rfind("int 10 ax=0003", 0) == 0) {
+                text = j;
+            } else if (line.rfind("int ", 0) == 0) {
+                EXPECT_FALSE(cli && !sti) << line << " with interrupts off";
+            }
+        }
+        ASSERT_TRUE(cli && sti && text);
+        EXPECT_LT(cli, sti);
+        EXPECT_LT(sti, text);
+        // The screen-off bit goes on last before the test phase (the memory test opens the
+        // extended registers in between).
+        size_t off = cli - (diagnostics == 1 ? 5 : 3);
+        EXPECT_EQ(r.trace[off], "out 3c4 01");
+        unsigned read = 0, written = 0;
+        ASSERT_EQ(std::sscanf(r.trace[off + 1].c_str(), "in 3c5 %x", &read), 1);
+        ASSERT_EQ(std::sscanf(r.trace[off + 2].c_str(), "out 3c5 %x", &written), 1);
+        EXPECT_EQ(written, read | 0x20);
+    }
+    EXPECT_EQ(diagnostics, 8);
 }
 
 // The menu comes back exactly as it was, the new title and the highlight aside.
