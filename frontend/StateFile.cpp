@@ -139,7 +139,8 @@ std::string state_text(const json& state) {
 std::optional<std::string> parse_state(const std::string& text, json& state) {
     try {
         state = json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
+        // parse_error for bad syntax; out_of_range for a number too large for any type.
         return std::string("not a JSON file: ") + e.what();
     }
     if (!state.is_object()) return "not a JSON object";

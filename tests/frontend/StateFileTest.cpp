@@ -149,7 +149,8 @@ TEST(StateFile, BadFilesAreRefusedAndChangeNothing) {
         EXPECT_EQ(b.reg(RegBlock::Gc, 0x13), before) << text;
     }
     json s;
-    for (const char* text : {"", "{", "{\"gc\": }", "not json"})
+    // A number too large for any JSON number type is refused like bad syntax (found by fuzzing).
+    for (const char* text : {"", "{", "{\"gc\": }", "not json", "[8e333]", "{\"misc\": 1e999}"})
         EXPECT_TRUE(parse_state(text, s)) << text;
 }
 
