@@ -201,8 +201,12 @@ bool Dos::is_open(const File* file) const {
 }
 
 bool Dos::gets(File* file, char* buffer, int size) {
-    if (!is_open(file) || file->writing || !buffer || size <= 0) return false;
-    if (file->pos >= file->text.size()) return false;
+    return read_line(file, buffer, size) >= 0;
+}
+
+int Dos::read_line(File* file, char* buffer, int size) {
+    if (!is_open(file) || file->writing || !buffer || size <= 0) return -1;
+    if (file->pos >= file->text.size()) return -1;
     size_t limit = static_cast<size_t>(size - 1);
     size_t n = 0;
     while (n < limit && file->pos < file->text.size()) {
@@ -211,7 +215,7 @@ bool Dos::gets(File* file, char* buffer, int size) {
         if (c == '\n') break;
     }
     buffer[n] = '\0';
-    return true;
+    return static_cast<int>(n);
 }
 
 bool Dos::write_raw(File& file, std::string_view bytes) {
@@ -348,7 +352,55 @@ int Dos::del(const std::vector<std::string>& args, std::string& out) {
         out += "File not found\r\n";
         return 1;
     }
-    if (!fs::remove(*target, ec) || ec) {
+    if (is_read_only(*target) || !fs::remove(*target, ec) || ec) {
+        out += "Access denied\r\n";
+        return 1;
+    }
+    return 0;
+}
+
+bool Dos::is_read_only(const fs::path& host) const {
+    if (faults_.read_only.empty()) return false;
+    std::optional<fs::path> ro = resolve(faults_.read_only);
+    std::error_code ec;
+    return ro && fs::exists(*ro, ec) && fs::equivalent(*ro, host, ec);
+}
+
+// REN SOURCE NEWNAME: renames a file of the drive's root folder; the new name is a plain file
+// name and must not exist yet (as COMMAND.COM's REN).
+int Dos::ren(const std::vector<std::string>& args, std::string& out) {
+    if (args.size() < 3) {
+        out += "Required parameter missing\r\n";
+        return 1;
+    }
+    if (args.size() > 3) {
+        out += "Too many parameters - " + args[3] + "\r\n";
+        return 1;
+    }
+    std::error_code ec;
+    auto source = resolve(args[1]);
+    if (!source || !fs::is_regular_file(*source, ec)) {
+        out += "File not found\r\n";
+        return 1;
+    }
+    const std::string& name = args[2];
+    if (name.empty() || name.find_first_of("\\/:") != std::string::npos || name == "." ||
+        name == "..") {
+        out += "Invalid parameter\r\n";
+        return 1;
+    }
+    auto target = resolve(source->parent_path() == root_ ? name : std::string());
+    if (!target || target->parent_path() != source->parent_path()) {
+        out += "Invalid parameter\r\n";
+        return 1;
+    }
+    if (fs::exists(*target, ec)) {
+        out += "Duplicate file name or file not found\r\n";
+        return 1;
+    }
+    bool refused = is_read_only(*source);
+    if (!refused) fs::rename(*source, *target, ec);
+    if (refused || ec) {
         out += "Access denied\r\n";
         return 1;
     }
@@ -385,6 +437,8 @@ int Dos::system(std::string_view command, std::string& output) {
         code = copy(words, out);
     else if (verb == "DEL" || verb == "ERASE")
         code = del(words, out);
+    else if (verb == "REN" || verb == "RENAME")
+        code = ren(words, out);
     else {
         out = "Bad command or file name\r\n";
         code = 1;

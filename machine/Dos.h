@@ -23,6 +23,7 @@ struct DriveFaults {
     int fail_open_nth = 0;     // the N-th open since the faults were set (1-based) fails; 0 never
     bool fail_writes = false;  // every write to a file fails and writes nothing
     bool fail_close = false;   // closing a file opened for writing reports an error
+    std::string read_only;     // DOS name of a file that cannot be deleted or renamed; "" none
     std::optional<uint64_t> disk_full_after;  // the drive takes this many bytes more, then is full
 };
 
@@ -44,6 +45,8 @@ class Dos {
     File* open(std::string_view dos_name, std::string_view mode);
     // fgets: at most size - 1 characters up to and including a line feed; false at the end.
     bool gets(File* file, char* buffer, int size);
+    // The same, returning the number of characters read (zero bytes included); -1 at the end.
+    int read_line(File* file, char* buffer, int size);
     bool puts(File* file, std::string_view text);  // false on an error (nothing or part written)
     bool close(File* file);                        // false on an error; the file is closed anyway
     bool is_open(const File* file) const;
@@ -65,6 +68,8 @@ class Dos {
     bool write_raw(File& file, std::string_view bytes);
     int copy(const std::vector<std::string>& args, std::string& out);
     int del(const std::vector<std::string>& args, std::string& out);
+    int ren(const std::vector<std::string>& args, std::string& out);
+    bool is_read_only(const std::filesystem::path& host) const;
 
     std::filesystem::path root_;
     std::optional<int> codepage_;

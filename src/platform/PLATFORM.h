@@ -81,7 +81,16 @@ DOSFILE* DosOpen(const char* name, const char* mode);  // "r" or "w"; null on fa
 // fgets. Returns buffer, or null at the end of the file or on an error.
 char* DosGets(char* buffer, int size, DOSFILE* file);
 int DosPuts(const char* text, DOSFILE* file);  // 0 on success, non-zero on an error
+// DosGets that also tells how many characters it read (zero bytes included): -1 at the end of
+// the file or on an error.
+int DosReadLine(char* buffer, int size, DOSFILE* file);
+// Writes `length` characters (zero bytes included) as text: 0 on success, non-zero on an error.
+int DosWrite(const char* data, int length, DOSFILE* file);
 int DosClose(DOSFILE* file);                   // 0 on success, non-zero on an error
+
+// Whether a file of that name exists (DOS "get file attributes"): 1 it exists, 0 it does not,
+// -1 the drive could not tell. Unlike a failed open, 0 means the file is certainly not there.
+int DosFileExists(const char* name);
 
 // Runs a command line through the command interpreter and returns its exit code.
 int DosSystem(const char* command);

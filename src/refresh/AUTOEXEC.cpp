@@ -2,9 +2,9 @@
 // that the rates in force are applied at every boot, drops earlier lines that start the
 // program, and keeps every other line byte for byte and in order.
 //
-// The file is never left emptied or cut short: the kept lines go to the working copy first,
-// and AUTOEXEC.BAT is opened for writing only once that copy is complete. If writing
-// AUTOEXEC.BAT itself fails, its old contents are put back from the backup.
+// The file is never left emptied or cut short: the whole new file is written to the working
+// copy first, AUTOEXEC.BAT is never opened for writing, and only once the copy is complete does
+// the old file give way to it, by renames (the old file becomes the backup).
 #include <stddef.h>
 #include <stdio.h>
 #include <string.h>
@@ -42,34 +42,47 @@ static int SamePrefixIgnoringCase(const char* a, const char* b, size_t n) {
     return 1;
 }
 
-// A piece read from the old start-up file that starts the program: it begins with the
-// program's path (an empty path begins every line, so it matches none), or names the
-// executable in all capitals or all lower case.
-static int StartsProgram(const char* pszPiece, const char* pszPath, size_t Len) {
-    if (Len > 0 && SamePrefixIgnoringCase(pszPiece, pszPath, Len)) return 1;
-    return strstr(pszPiece, Pattern1) != NULL || strstr(pszPiece, Pattern2) != NULL;
+// Whether the n characters at p hold the text pszPattern (zero bytes in p included).
+static int HoldsText(const char* p, size_t n, const char* pszPattern) {
+    size_t uPattern = strlen(pszPattern);
+    for (size_t i = 0; i + uPattern <= n; i++)
+        if (memcmp(p + i, pszPattern, uPattern) == 0) return 1;
+    return 0;
+}
+
+// A piece read from the old start-up file (uLength characters) that starts the program: it
+// begins with the program's path (an empty path begins every line, so it matches none), or
+// names the executable in all capitals or all lower case.
+static int StartsProgram(const char* pszPiece, size_t uLength, const char* pszPath, size_t Len) {
+    if (Len > 0 && uLength >= Len && SamePrefixIgnoringCase(pszPiece, pszPath, Len)) return 1;
+    return HoldsText(pszPiece, uLength, Pattern1) || HoldsText(pszPiece, uLength, Pattern2);
 }
 
 // 1 when the backup is a current copy of C:\AUTOEXEC.BAT, or when there is no AUTOEXEC.BAT to
 // protect (then an older backup, if any, stands for it). 0 when the copy failed and the backup
 // holds something else: rebuilding from it would replace the file with stale contents.
-// *pbBatExists tells whether C:\AUTOEXEC.BAT could be read.
+// *pbBatExists tells whether C:\AUTOEXEC.BAT exists (or may exist).
 static int BackupIsCurrent(int* pbBatExists) {
+    // Only a drive that says the file is not there counts as "no start-up file": a file that
+    // exists but cannot be opened must not be taken for a missing one (the failure path would
+    // then delete it).
+    int iExists = DosFileExists(AUTOEXEC_BAT);
+    *pbBatExists = iExists != 0;
+    if (iExists == 0) return 1;
     DOSFILE* pBat = DosOpen(AUTOEXEC_BAT, "r");
-    *pbBatExists = pBat != NULL;
-    if (pBat == NULL) return 1;
+    if (pBat == NULL) return 0;
     DOSFILE* pBackup = DosOpen(AUTOEXEC_Z10, "r");
     int bSame = 0;
     if (pBackup != NULL) {
         char szBat[PIECE_SIZE], szBackup[PIECE_SIZE];
         for (;;) {
-            char* pA = DosGets(szBat, PIECE_SIZE, pBat);
-            char* pB = DosGets(szBackup, PIECE_SIZE, pBackup);
-            if (pA == NULL || pB == NULL) {
-                bSame = pA == pB;
+            int iA = DosReadLine(szBat, PIECE_SIZE, pBat);
+            int iB = DosReadLine(szBackup, PIECE_SIZE, pBackup);
+            if (iA < 0 || iB < 0) {
+                bSame = iA == iB;
                 break;
             }
-            if (strcmp(szBat, szBackup) != 0) break;
+            if (iA != iB || memcmp(szBat, szBackup, (size_t)iA) != 0) break;
         }
         DosClose(pBackup);
     }
@@ -108,21 +121,20 @@ void ModifyBat(unsigned char* pszString) {
 
     char szLine[BATLINE_SIZE];
     memcpy(szLine, pszPath, Len);
-    szLine[Len] = 0;
-
-    // Every piece of the old file that does not start the program goes to the working copy
-    // unchanged; a long line thus comes through whole when none of its pieces matches.
-    int bFailed = 0;
-    char szPiece[PIECE_SIZE];
-    while (DosGets(szPiece, PIECE_SIZE, pBackup) != NULL) {
-        if (StartsProgram(szPiece, pszPath, Len)) continue;
-        if (DosPuts(szPiece, pWork) != 0) bFailed = 1;
-    }
-
     snprintf(szLine + Len, sizeof(szLine) - Len, " %d,%d,%d,%d,%d", GetRefreshR640x480(0),
              GetRefreshR800x600(0), GetRefreshR1024x768(0), GetRefreshR1280x1024(0),
              GetRefreshR1600x1200(0));
 
+    // The working copy becomes the whole new start-up file: the program's line, then every
+    // piece of the old file that does not start the program, unchanged (a long line thus comes
+    // through whole when none of its pieces matches).
+    int bFailed = DosPuts(szLine, pWork) != 0 || DosPuts("\n", pWork) != 0;
+    char szPiece[PIECE_SIZE];
+    int iLength;
+    while (!bFailed && (iLength = DosReadLine(szPiece, PIECE_SIZE, pBackup)) >= 0) {
+        if (StartsProgram(szPiece, (size_t)iLength, pszPath, Len)) continue;
+        if (DosWrite(szPiece, iLength, pWork) != 0) bFailed = 1;
+    }
     DosClose(pBackup);
     if (DosClose(pWork) != 0) bFailed = 1;
     if (bFailed) {
@@ -132,31 +144,32 @@ void ModifyBat(unsigned char* pszString) {
         return;
     }
 
-    pWork = DosOpen(AUTOEXEC_TMP, "r");
-    if (pWork == NULL) {
-        DosSystem("del c:\\autoexec.tmp>NUL");
-        Say("Open autoexec.tmp error!");
+    // Only now, with the new contents complete on the drive, does the old file give way, by
+    // renames alone (no data is copied, so no failed write can cut anything): the old file
+    // takes the backup's name (the backup holds the same bytes), the working copy takes its
+    // name. Should the last rename fail, the old file gets its name back.
+    if (!bBatExisted) {
+        if (DosSystem("ren c:\\autoexec.tmp autoexec.bat>NUL") != 0) {
+            DosSystem("del c:\\autoexec.tmp>NUL");
+            Say("Open autoexec.bat error!");
+        }
         return;
     }
-    DOSFILE* pBat = DosOpen(AUTOEXEC_BAT, "w");
-    if (pBat == NULL) {
-        DosClose(pWork);
+    if (DosSystem("del c:\\autoexec.z10>NUL") != 0) {
         DosSystem("del c:\\autoexec.tmp>NUL");
         Say("Open autoexec.bat error!");
         return;
     }
-    if (DosPuts(szLine, pBat) != 0 || DosPuts("\n", pBat) != 0) bFailed = 1;
-    while (!bFailed && DosGets(szPiece, PIECE_SIZE, pWork) != NULL)
-        if (DosPuts(szPiece, pBat) != 0) bFailed = 1;
-    DosClose(pWork);
-    if (DosClose(pBat) != 0) bFailed = 1;
-    if (bFailed) {
-        // AUTOEXEC.BAT is cut short: give it back its old contents, byte for byte.
-        if (bBatExisted)
-            DosSystem("copy c:\\autoexec.z10 c:\\autoexec.bat>NUL");
-        else
-            DosSystem("del c:\\autoexec.bat>NUL");
-        Say("Write autoexec.bat error!");
+    if (DosSystem("ren c:\\autoexec.bat autoexec.z10>NUL") != 0) {
+        DosSystem("copy c:\\autoexec.bat c:\\autoexec.z10>NUL");
+        DosSystem("del c:\\autoexec.tmp>NUL");
+        Say("Open autoexec.bat error!");
+        return;
     }
-    DosSystem("del c:\\autoexec.tmp>NUL");
+    if (DosSystem("ren c:\\autoexec.tmp autoexec.bat>NUL") != 0) {
+        DosSystem("ren c:\\autoexec.z10 autoexec.bat>NUL");
+        DosSystem("copy c:\\autoexec.bat c:\\autoexec.z10>NUL");
+        DosSystem("del c:\\autoexec.tmp>NUL");
+        Say("Open autoexec.bat error!");
+    }
 }

@@ -63,6 +63,8 @@ const BatCase kBats[] = {
      kLine + "SET A=" + k100 + "\r\nB\r\n", ""},
     {"only the matching piece of a long line goes", kPieces + "\r\nB\r\n", std::nullopt,
      kLine + std::string(79, 'a') + std::string(30, 'c') + "\r\nB\r\n", ""},
+    {"keeps a zero byte inside a line", std::string("A\0B\r\nC\r\n", 7), std::nullopt,
+     kLine + std::string("A\0B\r\nC\r\n", 7), ""},
     {"missing, no backup", std::nullopt, std::nullopt, std::nullopt, "Open autoexec.z10 error!"},
     {"missing, an old backup stands for it", std::nullopt, "OLD\r\n", kLine + "OLD\r\n", ""},
 };
@@ -144,8 +146,8 @@ struct FaultCase {
 };
 
 // The opens of one edit, counted by the drive: the copy's source (1) and target (2), the check
-// that the backup is current (3: AUTOEXEC.BAT, 4: AUTOEXEC.Z10), then AUTOEXEC.Z10 (5),
-// AUTOEXEC.TMP for writing (6) and reading (7), AUTOEXEC.BAT for writing (8).
+// that the backup is current (3: AUTOEXEC.BAT, 4: AUTOEXEC.Z10), then AUTOEXEC.Z10 (5) and
+// AUTOEXEC.TMP for writing (6). AUTOEXEC.BAT itself is replaced by a delete and a rename.
 DriveFaults open_fails(int nth) {
     DriveFaults f;
     f.fail_open_nth = nth;
@@ -158,6 +160,8 @@ TEST(ModifyBat, AFailingDriveLeavesTheOldContents) {
     writes_fail.fail_writes = true;
     DriveFaults close_fails;
     close_fails.fail_close = true;
+    DriveFaults read_only;
+    read_only.read_only = "c:\\autoexec.bat";
     DriveFaults full_in_work_copy;
     full_in_work_copy.disk_full_after = old.size() + 10;  // the backup fits, the working copy not
     const FaultCase cases[] = {
@@ -166,8 +170,9 @@ TEST(ModifyBat, AFailingDriveLeavesTheOldContents) {
          "Copy autoexec.z10 error!"},
         {"the backup cannot be read", open_fails(5), "Open autoexec.z10 error!"},
         {"the working copy cannot be made", open_fails(6), "open autoexec.tmp error!"},
-        {"the working copy cannot be read", open_fails(7), "Open autoexec.tmp error!"},
-        {"AUTOEXEC.BAT is read-only", open_fails(8), "Open autoexec.bat error!"},
+        {"AUTOEXEC.BAT cannot be opened to check the backup", open_fails(3),
+         "Copy autoexec.z10 error!"},
+        {"AUTOEXEC.BAT is read-only", read_only, "Open autoexec.bat error!"},
         {"the disk fills up", full_in_work_copy, "Write autoexec.tmp error!"},
         {"closing reports an error", close_fails, "error!"},
     };
@@ -190,10 +195,9 @@ TEST(ModifyBat, AFailingDriveLeavesTheOldContents) {
 
 namespace {
 
-TEST(ModifyBat, ADiskThatFillsWhileTheFileIsWrittenLeavesNoCutFile) {
-    // The backup and the working copy fit, the new AUTOEXEC.BAT does not. The drive gives no
-    // room back when a file is emptied, so the old contents cannot be put back either: no cut
-    // file may remain, and the backup keeps the old contents.
+TEST(ModifyBat, ADiskThatFillsWhileTheNewFileIsWrittenLeavesTheOldOne) {
+    // The backup fits, the new contents do not: AUTOEXEC.BAT keeps its old contents, byte for
+    // byte, and so does the backup.
     const std::string old = "@ECHO OFF\r\nPATH C:\\DOS\r\nSET TEMP=C:\\TEMP\r\n";
     RefreshPc pc;
     set_codes(pc);
@@ -203,12 +207,31 @@ TEST(ModifyBat, ADiskThatFillsWhileTheFileIsWrittenLeavesNoCutFile) {
     pc.machine().dos().set_faults(full);
     edit("C:\\Z7X.EXE");
     pc.machine().dos().set_faults({});
-    if (pc.file_exists("AUTOEXEC.BAT")) {
-        EXPECT_EQ(pc.read_file("AUTOEXEC.BAT"), old);
-    }
+    EXPECT_EQ(pc.read_file("AUTOEXEC.BAT"), old);
     EXPECT_EQ(pc.read_file("AUTOEXEC.Z10"), old);
     EXPECT_FALSE(pc.file_exists("AUTOEXEC.TMP"));
-    EXPECT_NE(screen_text(pc).find("Write autoexec.bat error!"), std::string::npos);
+    EXPECT_NE(screen_text(pc).find("Write autoexec.tmp error!"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ModifyBat, WhenTheNewFileCannotTakeItsNameTheOldOneKeepsIt) {
+    // Found by fuzzing: the last rename fails and so does the copy that could have put the old
+    // contents back; the old file gets its name back by a rename.
+    const std::string old = "@ECHO OFF\r\nPATH C:\\DOS\r\n";
+    RefreshPc pc;
+    set_codes(pc);
+    pc.write_file("AUTOEXEC.BAT", old);
+    DriveFaults faults;
+    faults.read_only = "c:\\autoexec.tmp";
+    faults.fail_open_nth = 8;
+    pc.machine().dos().set_faults(faults);
+    edit("C:\\Z7X.EXE");
+    pc.machine().dos().set_faults({});
+    EXPECT_EQ(pc.read_file("AUTOEXEC.BAT"), old);
+    EXPECT_NE(screen_text(pc).find("Open autoexec.bat error!"), std::string::npos);
 }
 
 }  // namespace

@@ -10,9 +10,19 @@ namespace z7x::test {
 void reset_program_state() {
     // Every window that the tree builder or the command-line rates give items.
     Window* const menus[] = {
-        &Main,        &RefreshRate, &R640x480,        &R800x600,  &R1024x768,
-        &R1280x1024,  &R1600x1200,  &ModeTest,        &TextTest,  &GraphicTest,
-        &GraphicTestMore, &MultiTest, &VGARegisterTestWindow,
+        &Main,
+        &RefreshRate,
+        &R640x480,
+        &R800x600,
+        &R1024x768,
+        &R1280x1024,
+        &R1600x1200,
+        &ModeTest,
+        &TextTest,
+        &GraphicTest,
+        &GraphicTestMore,
+        &MultiTest,
+        &VGARegisterTestWindow,
     };
     for (Window* w : menus) {
         w->iSubWindowIndex = 0;

@@ -10,6 +10,10 @@
 #include "machine/Dos.h"
 #include "machine/Keyboard.h"
 #include "machine/VideoBios.h"
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
 #include "platform/PLATFORM.h"
 #include "platform/host/HostBinding.h"
 
@@ -262,10 +266,36 @@ int DosPuts(const char* text, DOSFILE* file) {
     return m->dos().puts(reinterpret_cast<z7x::Dos::File*>(file), text) ? 0 : 1;
 }
 
+int DosReadLine(char* buffer, int size, DOSFILE* file) {
+    z7x::Machine* m = z7x::busy();
+    if (!m) return -1;
+    return m->dos().read_line(reinterpret_cast<z7x::Dos::File*>(file), buffer, size);
+}
+
+int DosWrite(const char* data, int length, DOSFILE* file) {
+    z7x::Machine* m = z7x::busy();
+    if (!m || !data || length < 0) return 1;
+    return m->dos().puts(reinterpret_cast<z7x::Dos::File*>(file),
+                         std::string_view(data, static_cast<size_t>(length)))
+               ? 0
+               : 1;
+}
+
 int DosClose(DOSFILE* file) {
     z7x::Machine* m = z7x::busy();
     if (!m) return 1;
     return m->dos().close(reinterpret_cast<z7x::Dos::File*>(file)) ? 0 : 1;
+}
+
+int DosFileExists(const char* name) {
+    z7x::Machine* m = z7x::busy();
+    if (!m || !name) return -1;
+    std::optional<std::filesystem::path> path = m->dos().resolve(name);
+    if (!path) return 0;
+    std::error_code ec;
+    bool exists = std::filesystem::is_regular_file(*path, ec);
+    if (ec && ec != std::errc::no_such_file_or_directory) return -1;
+    return exists ? 1 : 0;
 }
 
 int DosSystem(const char* command) {
