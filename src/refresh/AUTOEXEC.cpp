@@ -26,7 +26,10 @@ enum {
     PIECE_SIZE = 80  // a read takes at most 79 characters
 };
 
+const char* ModifyBatError;
+
 static void Say(const char* pszMessage) {
+    ModifyBatError = pszMessage;
     ConsolePrintf("%s", pszMessage);
 }
 
@@ -91,6 +94,7 @@ static int BackupIsCurrent(int* pbBatExists) {
 }
 
 void ModifyBat(unsigned char* pszString) {
+    ModifyBatError = NULL;
     const char* pszPath = pszString != NULL ? (const char*)pszString : "";
     size_t Len = 0;
     while (Len <= MAX_PATH_LENGTH && pszPath[Len] != 0) Len++;

@@ -46,6 +46,8 @@ extern const int iYLocation[4];
 
 int IsRefresh(unsigned char* pszString);
 void ModifyBat(unsigned char* pszString);
+// The message of the last edit that failed, or null when it went through.
+extern const char* ModifyBatError;
 
 // The executable's name as the start-up file editor looks for it (exact case).
 extern const char Pattern1[];  // "Z7X.EXE"

@@ -198,6 +198,10 @@ void SelectByMenu(unsigned char* pszString, int iArgument) {
     Desktop.ShowWindow(FALSE, FALSE);
     ConsoleClear();
     SetCursorShape(CURSOR_MENU_EXIT);
+    // A failed edit of the start-up file printed its message over the menus, which are gone
+    // now: say it again where the user sees it, at the DOS prompt.
+    if (iArgument != 0 && iArgument != DIAGNOSTICS_FLAVOUR && ModifyBatError)
+        ConsolePrintf("%s\n", ModifyBatError);
 }
 
 void ShowAboutMessage(Window*, int) {
