@@ -275,7 +275,7 @@ std::string ExpectedReport(const std::vector<std::string>& entries, size_t limit
 }
 
 std::string Hex(unsigned v) {
-    char b[8];
+    char b[16];
     std::snprintf(b, sizeof b, "%x", v);
     return b;
 }
