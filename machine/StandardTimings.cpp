@@ -56,6 +56,8 @@ const StandardTiming kPublished[] = {
      "driver default, not VESA; Linux tgafb modedb_tc (kept for reference, not offered)"},
     {"1600x1200@60", 162000, 1600, 64, 192, 304, 2160, 1200, 1, 3, 46, 1250, P, P, false,
      "VESA DMT; X.Org vesamodes, Linux modedb vesa_modes[23]"},
+    {"1600x1200@75", 202500, 1600, 64, 192, 304, 2160, 1200, 1, 3, 46, 1250, P, P, false,
+     "VESA DMT; Linux modedb vesa_modes '1600x1200 @ 75 Hz'"},
 };
 
 }  // namespace
@@ -120,7 +122,6 @@ std::vector<StandardTiming> make_timings() {
     all.push_back(gtf_timing("1280x1024@72 (GTF)", 1280, 1024, 72, false));
     all.push_back(gtf_timing("1600x1200i@87 (GTF)", 1600, 1200, 87, true));
     all.push_back(gtf_timing("1600x1200@72 (GTF)", 1600, 1200, 72, false));
-    all.push_back(gtf_timing("1600x1200@75 (GTF)", 1600, 1200, 75, false));
     return all;
 }
 
@@ -144,7 +145,7 @@ const StandardTiming& standard_timing(int hres, int code) {
         {800, {"800x600@56", "800x600@60", "800x600@72", "800x600@75"}},
         {1024, {"1024x768i@43", "1024x768@60", "1024x768@72 (GTF)", "1024x768@75"}},
         {1280, {"1280x1024i@43", "1280x1024@60", "1280x1024@72 (GTF)", "1280x1024@75"}},
-        {1600, {"1600x1200i@87 (GTF)", "1600x1200@60", "1600x1200@72 (GTF)", "1600x1200@75 (GTF)"}},
+        {1600, {"1600x1200i@87 (GTF)", "1600x1200@60", "1600x1200@72 (GTF)", "1600x1200@75"}},
     };
     static const std::map<std::pair<int, int>, const StandardTiming*> kCache = [] {
         std::map<std::pair<int, int>, const StandardTiming*> m;
