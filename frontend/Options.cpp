@@ -202,7 +202,7 @@ using PathField = std::optional<std::filesystem::path> HostOptions::*;
 enum class Takes { Nothing, Value, ValueOrEmpty };
 
 // An option sets a path field, or runs `apply`.
-struct OptionSpec {
+struct OptionRow {
     const char* name;
     Takes takes;
     PathField path;
@@ -210,7 +210,7 @@ struct OptionSpec {
 };
 
 // Every host option: its name, whether it takes a value, and what it sets.
-const OptionSpec kOptions[] = {
+const OptionRow kOptions[] = {
     {"--rom", Takes::Value, &HostOptions::rom_file, nullptr},
     {"--drive-c", Takes::Value, &HostOptions::drive_c, nullptr},
     {"--state", Takes::Value, &HostOptions::state_file, nullptr},
@@ -312,18 +312,18 @@ std::variant<HostOptions, OptionError> parse_options(const std::vector<std::stri
         const bool has_value = eq != std::string::npos;
         const std::string value = has_value ? word.substr(eq + 1) : std::string();
 
-        const OptionSpec* spec = nullptr;
-        for (const OptionSpec& s : kOptions)
-            if (name == s.name) spec = &s;
-        if (!spec) return OptionError{"unknown host option " + word + " (z7x --help lists them)"};
-        if (spec->takes == Takes::Nothing && has_value) return bad(word, "takes no value");
-        if (spec->takes != Takes::Nothing && !has_value)
+        const OptionRow* row = nullptr;
+        for (const OptionRow& s : kOptions)
+            if (name == s.name) row = &s;
+        if (!row) return OptionError{"unknown host option " + word + " (z7x --help lists them)"};
+        if (row->takes == Takes::Nothing && has_value) return bad(word, "takes no value");
+        if (row->takes != Takes::Nothing && !has_value)
             return bad(word, "wants a value (" + name + "=...)");
-        if (spec->takes == Takes::Value && value.empty()) return bad(word, "wants a value");
+        if (row->takes == Takes::Value && value.empty()) return bad(word, "wants a value");
         const size_t faults = o.machine.board.reg_faults.size();
-        if (spec->path)
-            o.*(spec->path) = value;
-        else if (auto why = spec->apply(o, value))
+        if (row->path)
+            o.*(row->path) = value;
+        else if (auto why = row->apply(o, value))
             return bad(word, *why);
         if (o.machine.board.reg_faults.size() > faults) reg_fault_words.push_back(word);
     }

@@ -22,7 +22,7 @@ namespace z7x::maintest_test {
 
 using Diagnostic = void (*)(Window*, int);
 
-struct BoardSpec {
+struct BoardKind {
     ChipModel chip = ChipModel::Z7730;
     uint32_t vram = 2u << 20;
 };
@@ -43,12 +43,12 @@ struct StuckBits {
 
 class DiagnosticRun {
   public:
-    explicit DiagnosticRun(BoardSpec spec, BoardConfig faults = {}, int heap_fail_from = 0,
+    explicit DiagnosticRun(BoardKind kind, BoardConfig faults = {}, int heap_fail_from = 0,
                            std::vector<StuckBits> stuck = {})
         : pc_([&](MachineConfig& config) {
               config.board = std::move(faults);
-              config.board.chip = spec.chip;
-              config.board.vram_bytes = spec.vram;
+              config.board.chip = kind.chip;
+              config.board.vram_bytes = kind.vram;
               config.heap_fail_from = heap_fail_from;
           }),
           stuck_(std::move(stuck)) {
@@ -59,7 +59,7 @@ class DiagnosticRun {
                 pc_.board().set_reg(s.block, s.index, (v & ~s.bits) | (s.value & s.bits));
             }
         });
-        iWhatChip = spec.chip == ChipModel::Z7730 ? 1 : 0;
+        iWhatChip = kind.chip == ChipModel::Z7730 ? 1 : 0;
         ChkDbs = 0;
         CRTCTable = 0;
         Center = 0;

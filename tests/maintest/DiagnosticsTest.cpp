@@ -23,20 +23,20 @@ const NamedDiagnostic kDiagnostics[] = {
     {"3CE", R3CERegisterTest}, {"GE", RegGETest},
 };
 
-const BoardSpec kBoards[] = {
+const BoardKind kBoards[] = {
     {ChipModel::Z7710, k512K}, {ChipModel::Z7710, k1M},   {ChipModel::Z7710, k2M},
     {ChipModel::Z7710, k4M},   {ChipModel::Z7730, k512K}, {ChipModel::Z7730, k1M},
     {ChipModel::Z7730, k2M},   {ChipModel::Z7730, k4M},
 };
 
-std::string Describe(const BoardSpec& b) {
+std::string Describe(const BoardKind& b) {
     return std::string(ChipName(b.chip)) + "/" + std::to_string(b.vram >> 10) + "K";
 }
 
 // ---- A healthy board passes everything -------------------------------------------------------
 
 TEST(Diagnostics, EveryDiagnosticPassesOnEveryHealthyBoard) {
-    for (const BoardSpec& board : kBoards) {
+    for (const BoardKind& board : kBoards) {
         for (const NamedDiagnostic& d : kDiagnostics) {
             SCOPED_TRACE(Describe(board) + " " + d.name);
             DiagnosticRun run(board);
@@ -70,7 +70,7 @@ RegFault Ge(RegBlock block, unsigned index, uint16_t bits) {
 
 struct FaultCase {
     const char* what;
-    BoardSpec board;
+    BoardKind board;
     Faults faults;
     Diagnostic diagnostic;
     const char* report;
