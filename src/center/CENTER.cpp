@@ -6,11 +6,9 @@
 #include <stdint.h>
 
 #include "platform/PLATFORM.h"
+#include "platform/PORTS.h"
 
 namespace {
-
-const uint16_t CRTC_INDEX = 0x3D4;
-const uint16_t CRTC_DATA = 0x3D5;
 
 const int CRTC_HBLANK_START = 0x02;
 const int CRTC_HRETRACE_START = 0x04;

@@ -12,18 +12,8 @@
 
 #include "chip/PROFILE.h"
 #include "platform/PLATFORM.h"
+#include "platform/PORTS.h"
 
-static const uint16_t GC_INDEX = 0x3CE;
-static const uint16_t GC_DATA = 0x3CF;
-static const uint16_t CRTC_INDEX = 0x3D4;
-static const uint16_t CRTC_DATA = 0x3D5;
-static const uint16_t MISC_READ = 0x3CC;
-static const uint16_t MISC_WRITE = 0x3C2;
-static const uint16_t DAC_MASK = 0x3C6;  // the pixel-format register while GC 18h bit 7
-static const uint16_t DAC_WRITE_INDEX = 0x3C8;
-static const uint16_t DAC_DATA = 0x3C9;
-
-static const uint8_t GC_PROTECT = 0xFF;
 static const uint8_t PROTECT_TIMING = 0x07;
 static const uint8_t GC_OFFSET_UNIT = 0x0A;  // bit 7: CRTC offset in 8-byte units
 static const uint8_t GC_MEMORY = 0x12;       // bits 0-1 memory size code

@@ -7,24 +7,7 @@
 #include <stdint.h>
 
 #include "maintest/MAINTEST.h"
-
-// Ports of the adapter that the diagnostics use.
-enum {
-    ATT_INDEX = 0x3C0,        // attribute controller: index and data writes
-    ATT_DATA_READ = 0x3C1,    // attribute controller: data reads
-    MISC_WRITE = 0x3C2,       // Miscellaneous Output, write
-    SEQ_INDEX = 0x3C4,        // sequencer
-    SEQ_DATA = 0x3C5,         //
-    DAC_READ_INDEX = 0x3C7,   // palette entry to read
-    DAC_WRITE_INDEX = 0x3C8,  // palette entry to write
-    DAC_DATA = 0x3C9,         // red, green, blue in turn
-    MISC_READ = 0x3CC,        // Miscellaneous Output, read
-    GC_INDEX = 0x3CE,         // graphics controller, with the chip's extended indices
-    GC_DATA = 0x3CF,          //
-    CRTC_INDEX = 0x3D4,       // CRT controller, with the chip's extended indices
-    CRTC_DATA = 0x3D5,        //
-    INPUT_STATUS_1 = 0x3DA    // reading it puts the attribute controller into the index state
-};
+#include "platform/PORTS.h"
 
 // Registers of the chip that the diagnostics use.
 enum {
@@ -34,7 +17,6 @@ enum {
     GC_MEMORY_SIZE = 0x12,     // bits 0-1: the memory-size field
     GC_PIXEL_CLOCKS = 0x15,    // VCLK cycles per pixel minus one
     GC_ENGINE_BASE = 0x22,     // Z7730: the graphics engine's I/O base, high byte
-    GC_PROTECT = 0xFF,         // opens the extended registers
     CRTC_VSYNC_END = 0x11,     // bit 7: write protection of indices 0-7
     CRTC_EXTENDED = 0xFF       // bit 0: enables indices 80h-83h
 };

@@ -52,8 +52,8 @@ int TestModeProlog(int ModeNum) {
     }
     // Border colour 3Fh: attribute index 11h (overscan) with the palette-address-source bit set
     // so the display stays on; the BIOS mode set left the flip-flop in the index state.
-    PortOut(ATTR_INDEX, 0x31);
-    PortOutW(ATTR_INDEX, 0x003F);
+    PortOut(ATT_INDEX, 0x31);
+    PortOutW(ATT_INDEX, 0x003F);
     return 1;
 }
 

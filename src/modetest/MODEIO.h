@@ -6,16 +6,11 @@
 #include <stdint.h>
 
 #include "platform/PLATFORM.h"
+#include "platform/PORTS.h"
 
-const uint16_t SEQ_INDEX = 0x3C4;
-const uint16_t SEQ_DATA = 0x3C5;
 const uint8_t SEQ_MAP_MASK = 0x02;
-const uint16_t GC_INDEX = 0x3CE;
-const uint16_t GC_DATA = 0x3CF;
 const uint8_t GC_BANK_WRITE = 0x10;
 const uint8_t GC_BANK_READ = 0x11;
-const uint8_t GC_PROTECT = 0xFF;
-const uint16_t ATTR_INDEX = 0x3C0;
 
 const uint16_t SEG_GRAPHICS = 0xA000;  // the 64 KB graphics window
 const uint16_t SEG_CGA = 0xB800;       // CGA graphics and the colour text page

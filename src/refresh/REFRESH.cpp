@@ -4,11 +4,9 @@
 #include "refresh/REFRESH.h"
 
 #include "platform/PLATFORM.h"
+#include "platform/PORTS.h"
 #include "refresh/REFRESHFIELDS.h"
 
-static const uint16_t GC_INDEX = 0x3CE;
-static const uint16_t GC_DATA = 0x3CF;
-static const uint8_t GC_PROTECT = 0xFF;       // protect register: opens the extended indices
 static const uint8_t PROTECT_REFRESH = 0x03;  // the key written before every refresh access
 static const uint8_t GC_REFRESH = 0x13;       // 640x480, 800x600, 1024x768, 1280x1024
 static const uint8_t GC_REFRESH2 = 0x28;      // 1600x1200 in bits 1-0

@@ -8,6 +8,7 @@
 #include "chip/CHIP.h"
 #include "modetest/MODETEST.h"
 #include "platform/PLATFORM.h"
+#include "platform/PORTS.h"
 #include "refresh/REFRESH.h"
 
 int16_t iWhatChip;
@@ -20,10 +21,7 @@ const char* const RAMSize[4] = {"Memory 512K", "Memory 1M", "Memory 2M", "Memory
 
 // Graphics-controller port pair and the chip's indices used at start-up.
 enum {
-    GC_INDEX = 0x3CE,
-    GC_DATA = 0x3CF,
     GC_FEATURE = 0x12,  // bits 0-1 memory size code, bits 4-6 extended feature enables
-    GC_PROTECT = 0xFF,  // protect register of the extended indices
 };
 enum {
     PROTECT_LOCKED = 0x00,
