@@ -9,16 +9,10 @@
 #include "tests/support/SimPc.h"
 
 using namespace z7x;
+using z7x::test::int10;
 using z7x::test::SimPc;
 
 namespace {
-
-INTREGS int10(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
-    INTREGS r{};
-    r.ax = ax, r.bx = bx, r.cx = cx, r.dx = dx;
-    CallInterrupt(0x10, &r);
-    return r;
-}
 
 void config_4m(MachineConfig& c) {
     c.board.vram_bytes = 4u << 20;

@@ -37,9 +37,18 @@
 #include "machine/Keyboard.h"
 #include "machine/Machine.h"
 #include "machine/VideoBios.h"
+#include "platform/PLATFORM.h"
 #include "platform/host/HostBinding.h"
 
 namespace z7x::test {
+
+// A video BIOS call (INT 10h) through the platform boundary, with the registers it returns.
+inline INTREGS int10(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
+    INTREGS r{};
+    r.ax = ax, r.bx = bx, r.cx = cx, r.dx = dx;
+    CallInterrupt(0x10, &r);
+    return r;
+}
 
 class SimPc {
   public:
