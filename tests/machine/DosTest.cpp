@@ -20,10 +20,7 @@ std::string read_all(DOSFILE* f, int size = 256) {
 }
 
 INTREGS int21(uint16_t ax) {
-    INTREGS r{};
-    r.ax = ax;
-    CallInterrupt(0x21, &r);
-    return r;
+    return z7x::test::call_int(0x21, ax);
 }
 
 }  // namespace

@@ -21,10 +21,7 @@ struct Recorder : MachineObserver {
 };
 
 INTREGS int16(uint16_t ax) {
-    INTREGS r{};
-    r.ax = ax;
-    CallInterrupt(0x16, &r);
-    return r;
+    return z7x::test::call_int(0x16, ax);
 }
 
 }  // namespace

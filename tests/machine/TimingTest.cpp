@@ -9,6 +9,7 @@
 
 #include "machine/Display.h"
 #include "machine/StandardTimings.h"
+#include "tests/machine/VgaCrtcValues.h"
 
 namespace z7x {
 namespace {
@@ -22,13 +23,8 @@ BoardConfig config_for(ChipModel chip) {
 
 // The CRTC and clock values of VGA modes 03h and 12h, set raw.
 void set_vga(Board& b, bool text) {
-    const uint8_t crtc12[25] = {0x5F, 0x4F, 0x50, 0x82, 0x54, 0x80, 0x0B, 0x3E, 0x00,
-                                0x40, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xEA, 0x8C,
-                                0xDF, 0x28, 0x00, 0xE7, 0x04, 0xE3, 0xFF};
-    const uint8_t crtc03[25] = {0x5F, 0x4F, 0x50, 0x82, 0x55, 0x81, 0xBF, 0x1F, 0x00,
-                                0x4F, 0x0D, 0x0E, 0x00, 0x00, 0x00, 0x00, 0x9C, 0x8E,
-                                0x8F, 0x28, 0x1F, 0x96, 0xB9, 0xA3, 0xFF};
-    for (unsigned i = 0; i < 25; ++i) b.set_reg(RegBlock::Crtc, i, text ? crtc03[i] : crtc12[i]);
+    for (unsigned i = 0; i < 25; ++i)
+        b.set_reg(RegBlock::Crtc, i, text ? test::kCrtc03[i] : test::kCrtc12[i]);
     b.set_reg(RegBlock::Misc, 0, text ? 0x67 : 0xE3);
     b.set_reg(RegBlock::Seq, 1, text ? 0x00 : 0x01);
     b.set_reg(RegBlock::Attr, 0x10, text ? 0x0C : 0x01);

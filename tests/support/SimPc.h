@@ -42,12 +42,16 @@
 
 namespace z7x::test {
 
-// A video BIOS call (INT 10h) through the platform boundary, with the registers it returns.
-inline INTREGS int10(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
+// A software interrupt through the platform boundary, with the registers it returns.
+inline INTREGS call_int(int vector, uint16_t ax, uint16_t bx = 0, uint16_t cx = 0,
+                        uint16_t dx = 0) {
     INTREGS r{};
     r.ax = ax, r.bx = bx, r.cx = cx, r.dx = dx;
-    CallInterrupt(0x10, &r);
+    CallInterrupt(vector, &r);
     return r;
+}
+inline INTREGS int10(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
+    return call_int(0x10, ax, bx, cx, dx);
 }
 
 class SimPc {
