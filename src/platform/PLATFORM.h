@@ -23,6 +23,10 @@ uint8_t MemReadB(uint16_t segment, uint16_t offset);
 void MemWriteB(uint16_t segment, uint16_t offset, uint8_t value);
 uint16_t MemReadW(uint16_t segment, uint16_t offset);  // little-endian, low byte at offset
 void MemWriteW(uint16_t segment, uint16_t offset, uint16_t value);
+// Block copies between the program's own memory and segment:offset, as a segment-override
+// string move does. A block never crosses the end of the 64 KB segment: callers split it.
+void MemCopyTo(uint16_t segment, uint16_t offset, const void* source, uint16_t count);
+void MemCopyFrom(void* destination, uint16_t segment, uint16_t offset, uint16_t count);
 
 // A real-mode far pointer, as the video BIOS hands one out (ES:BP of function 1130h).
 struct FARPTR {
@@ -43,9 +47,15 @@ struct INTREGS {
 void CallInterrupt(int vector, INTREGS* regs);
 
 // Helpers for the 8-bit halves of a 16-bit register.
-inline uint8_t RegHigh(uint16_t r) { return (uint8_t)(r >> 8); }
-inline uint8_t RegLow(uint16_t r) { return (uint8_t)(r & 0xFF); }
-inline uint16_t RegMake(uint8_t high, uint8_t low) { return (uint16_t)((high << 8) | low); }
+inline uint8_t RegHigh(uint16_t r) {
+    return (uint8_t)(r >> 8);
+}
+inline uint8_t RegLow(uint16_t r) {
+    return (uint8_t)(r & 0xFF);
+}
+inline uint16_t RegMake(uint8_t high, uint8_t low) {
+    return (uint16_t)((high << 8) | low);
+}
 
 // ---- Interrupt flag ----------------------------------------------------------------------
 void DisableInterrupts(void);  // CLI
@@ -61,8 +71,8 @@ int ConsoleGetch(void);
 // Rectangle save and restore: two bytes per cell (character, attribute), row by row.
 void ConsoleSaveRect(int left, int top, int right, int bottom, unsigned char* buffer);
 void ConsoleRestoreRect(int left, int top, int right, int bottom, const unsigned char* buffer);
-void ConsoleClear(void);                // blank page, cursor to the top left corner
-void ConsoleWrite(const char* text);    // direct string write at the cursor, console attribute
+void ConsoleClear(void);                    // blank page, cursor to the top left corner
+void ConsoleWrite(const char* text);        // direct string write at the cursor, console attribute
 int ConsolePrintf(const char* format, ...)  // formatted write to standard output through DOS
     __attribute__((format(printf, 1, 2)));
 
@@ -86,7 +96,7 @@ int DosPuts(const char* text, DOSFILE* file);  // 0 on success, non-zero on an e
 int DosReadLine(char* buffer, int size, DOSFILE* file);
 // Writes `length` characters (zero bytes included) as text: 0 on success, non-zero on an error.
 int DosWrite(const char* data, int length, DOSFILE* file);
-int DosClose(DOSFILE* file);                   // 0 on success, non-zero on an error
+int DosClose(DOSFILE* file);  // 0 on success, non-zero on an error
 
 // Whether a file of that name exists (DOS "get file attributes"): 1 it exists, 0 it does not,
 // -1 the drive could not tell. Unlike a failed open, 0 means the file is certainly not there.

@@ -129,6 +129,19 @@ void MemWriteW(uint16_t segment, uint16_t offset, uint16_t value) {
     MemWriteB(segment, static_cast<uint16_t>(offset + 1), static_cast<uint8_t>(value >> 8));
 }
 
+void MemCopyTo(uint16_t segment, uint16_t offset, const void* source, uint16_t count) {
+    if (!g_machine || !source) return;
+    const auto* from = static_cast<const uint8_t*>(source);
+    for (uint16_t i = 0; i < count; ++i)
+        g_machine->write8(z7x::linear(segment, static_cast<uint16_t>(offset + i)), from[i]);
+}
+void MemCopyFrom(void* destination, uint16_t segment, uint16_t offset, uint16_t count) {
+    if (!destination) return;
+    auto* to = static_cast<uint8_t*>(destination);
+    for (uint16_t i = 0; i < count; ++i)
+        to[i] = MemReadB(segment, static_cast<uint16_t>(offset + i));
+}
+
 void CallInterrupt(int vector, INTREGS* regs) {
     if (!g_machine || !regs) return;
     z7x::CpuRegs r;
