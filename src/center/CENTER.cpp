@@ -5,21 +5,10 @@
 
 #include <stdint.h>
 
-#include "platform/PLATFORM.h"
-#include "platform/PORTS.h"
+#include "chip/REGISTERS.h"
+#include "runtime/BIOSKEY.h"
 
 namespace {
-
-const int CRTC_HBLANK_START = 0x02;
-const int CRTC_HRETRACE_START = 0x04;
-const int CRTC_HRETRACE_END = 0x05;
-const int CRTC_VTOTAL = 0x06;
-const int CRTC_OVERFLOW = 0x07;
-const int CRTC_VRETRACE_START = 0x10;
-const int CRTC_VRETRACE_END = 0x11;  // bit 7: write protection of indices 0 to 7
-const int CRTC_EXT_HORIZONTAL = 0x82;
-const int CRTC_EXT_VERTICAL = 0x83;
-const int CRTC_EXT_ENABLE = 0xFF;  // bit 0: indices 80h-83h reachable
 
 // Register codes that FModifyRegister and FRetrieveRegister accept as "the CRT controller".
 const int REG_CRTC = 1;
@@ -30,7 +19,7 @@ const uint8_t SCAN_LEFT = 0x4B;
 const uint8_t SCAN_RIGHT = 0x4D;
 
 bool IsCrtcCode(int Register) {
-    return Register == 1 || Register == 2 || Register == 0x3D4 || Register == 0x3D5;
+    return Register == 1 || Register == 2 || Register == CRTC_INDEX || Register == CRTC_DATA;
 }
 
 int Read(int Index) {
@@ -74,16 +63,9 @@ void WriteHorizontalRetraceStart(int16_t S) {
 
 // BIOS keyboard: wait (busy poll of the status, no delay) and take the key word.
 uint16_t PollKey() {
-    for (;;) {
-        INTREGS regs = {};
-        regs.ax = 0x0100;
-        CallInterrupt(0x16, &regs);
-        if (!regs.zflag) break;
+    while (!BiosKeyWaiting()) {
     }
-    INTREGS regs = {};
-    regs.ax = 0x0000;
-    CallInterrupt(0x16, &regs);
-    return regs.ax;
+    return BiosReadKey();
 }
 
 }  // namespace
@@ -91,13 +73,10 @@ uint16_t PollKey() {
 int FCRTC(int Index, int Value, int Flag) {
     uint8_t savedIndex = PortIn(CRTC_INDEX);
     // Open the extended CRTC registers.
-    PortOut(CRTC_INDEX, CRTC_EXT_ENABLE);
-    PortOut(CRTC_DATA, (uint8_t)(PortIn(CRTC_DATA) | 0x01));
+    CrtcMask(CRTC_EXT_ENABLE, 0, CRTC_EXT_ON);
     // Disable the write protection of indices 0 to 7.
-    PortOut(CRTC_INDEX, CRTC_VRETRACE_END);
-    PortOut(CRTC_DATA, (uint8_t)(PortIn(CRTC_DATA) & 0x7F));
-    PortOut(CRTC_INDEX, (uint8_t)Index);
-    int old = PortIn(CRTC_DATA);
+    CrtcMask(CRTC_VRETRACE_END, CRTC_PROTECT_0_7, 0);
+    int old = CrtcRead((uint8_t)Index);
     if (Flag & 1) PortOut(CRTC_DATA, (uint8_t)Value);
     PortOut(CRTC_INDEX, savedIndex);
     return old;
@@ -118,9 +97,9 @@ int GetOriginalCRTCValue(int wRegister, int wIndex) {
 }
 
 int CorrectPosition() {
-    int16_t S = (int16_t)(GetOriginalCRTCValue(0x3D4, CRTC_HRETRACE_START) |
-                          ((GetOriginalCRTCValue(0x3D4, CRTC_EXT_HORIZONTAL) & 0x10) << 4));
-    int16_t e = (int16_t)(GetOriginalCRTCValue(0x3D4, CRTC_HRETRACE_END) & 0x1F);
+    int16_t S = (int16_t)(GetOriginalCRTCValue(CRTC_INDEX, CRTC_HRETRACE_START) |
+                          ((GetOriginalCRTCValue(CRTC_INDEX, CRTC_EXT_HORIZONTAL) & 0x10) << 4));
+    int16_t e = (int16_t)(GetOriginalCRTCValue(CRTC_INDEX, CRTC_HRETRACE_END) & 0x1F);
 
     // The sync pulse ends at the first position after S whose low five bits equal e (S + 32
     // when they already do). Keep S between 32 and 7 clocks before that end.

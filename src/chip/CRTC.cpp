@@ -12,21 +12,9 @@
 
 #include "chip/PROFILE.h"
 #include "platform/PLATFORM.h"
-#include "platform/PORTS.h"
+#include "chip/REGISTERS.h"
 
-static const uint8_t PROTECT_TIMING = 0x07;
-static const uint8_t GC_OFFSET_UNIT = 0x0A;  // bit 7: CRTC offset in 8-byte units
-static const uint8_t GC_MEMORY = 0x12;       // bits 0-1 memory size code
-static const uint8_t GC_REFRESH = 0x13;
-static const uint8_t GC_CLOCK_CYCLES = 0x15;  // bits 0-2 VCLK cycles per pixel - 1
-static const uint8_t GC_FIFO = 0x16;
-static const uint8_t GC_DAC_EXTENSION = 0x18;  // bit 6 16-bit path, bit 7 DAC extension access
-static const uint8_t GC_REFRESH2 = 0x28;
-static const uint8_t CRTC_OFFSET = 0x13;
-static const uint8_t CRTC_PROTECT = 0x11;   // bit 7 write-protects CRTC 00h-07h
-static const uint8_t CRTC_OVERFLOW = 0x81;  // bit 0 offset bit 8
-static const uint8_t CRTC_EXTENDED = 0xFF;  // bit 0 enables CRTC 80h-83h
-static const uint8_t PALETTE_CLOCK = 3;     // palette index of the clock synthesiser
+static const uint8_t PALETTE_CLOCK = 3;  // palette index of the clock synthesiser
 
 static const char PROFILE_FILE[] = "z77xx.ini";
 
@@ -47,22 +35,6 @@ struct CRTCCACHE {
     int bAnyTiming;  // Z7710: one of bytes 0 to 31 is non-zero
 };
 static CRTCCACHE Cache7710, Cache7730;
-
-static uint8_t GcRead(uint8_t index) {
-    PortOut(GC_INDEX, index);
-    return PortIn(GC_DATA);
-}
-static void GcWrite(uint8_t index, uint8_t value) {
-    PortOut(GC_INDEX, index);
-    PortOut(GC_DATA, value);
-}
-static uint8_t CrtcRead(uint8_t index) {
-    PortOut(CRTC_INDEX, index);
-    return PortIn(CRTC_DATA);
-}
-static void CrtcWrite(uint8_t index, uint8_t value) {
-    PortOutW(CRTC_INDEX, (uint16_t)((value << 8) | index));
-}
 
 // Shift of the refresh field that a mode's resolution uses; every mode not listed uses the
 // 1024x768 field (shift 0). The 1280x1024 hi-colour modes 119h and 11Ah follow the 1280x1024
@@ -140,18 +112,18 @@ static int CacheHolds(const CRTCCACHE* pCache, int mode, uint16_t uRefresh, int 
 // Writes bytes 0 to 24 to CRTC 00h-18h and the next three or four bytes from CRTC index
 // iExtendedFirst on.
 static void WriteCrtcBytes(const uint8_t* Table, uint8_t iExtendedFirst, int iExtended) {
-    for (int i = 0; i <= 0x18; i++) CrtcWrite((uint8_t)i, Table[i]);
-    for (int i = 0; i < iExtended; i++) CrtcWrite((uint8_t)(iExtendedFirst + i), Table[25 + i]);
+    for (int i = 0; i <= CRTC_LAST_STANDARD; i++) CrtcWriteWord((uint8_t)i, Table[i]);
+    for (int i = 0; i < iExtended; i++) CrtcWriteWord((uint8_t)(iExtendedFirst + i), Table[25 + i]);
 }
 
 static void UnprotectCrtc(void) {
     // Disable CRTC write protection of indices 00h-07h.
-    CrtcWrite(CRTC_PROTECT, (uint8_t)(CrtcRead(CRTC_PROTECT) & 0x7F));
+    CrtcWriteWord(CRTC_VRETRACE_END, (uint8_t)(CrtcRead(CRTC_VRETRACE_END) & ~CRTC_PROTECT_0_7));
 }
 
 static void SetClockSelect(uint8_t uMisc, uint8_t uCycles) {
-    PortOut(MISC_WRITE, (uint8_t)((PortIn(MISC_READ) & 0xF3) | uMisc));
-    GcWrite(GC_CLOCK_CYCLES, (uint8_t)((GcRead(GC_CLOCK_CYCLES) & 0xF8) | uCycles));
+    PortOut(MISC_WRITE, (uint8_t)((PortIn(MISC_READ) & ~MISC_CLOCK_SELECT) | uMisc));
+    GcWrite(GC_PIXEL_CLOCKS, (uint8_t)((GcRead(GC_PIXEL_CLOCKS) & ~GC_PIXEL_CLOCK_BITS) | uCycles));
 }
 
 // The clock synthesiser: palette index 3 while the DAC extension is open.
@@ -164,10 +136,10 @@ static void WriteSynthesiser(uint8_t uN, uint8_t uMP) {
 }
 
 void SetCRTC7710(int mode, int flags) {
-    GcWrite(GC_PROTECT, PROTECT_TIMING);
+    GcWrite(GC_PROTECT, PROTECT_ALL);
     uint16_t uRefresh = GcRead(GC_REFRESH);
     if (!CacheHolds(&Cache7710, mode, uRefresh, flags)) {
-        const char* pszDepth = (GcRead(GC_DAC_EXTENSION) & 0x40) ? "16" : "08";
+        const char* pszDepth = (GcRead(GC_DAC_EXTENSION) & GC_DAC_16BIT) ? "16" : "08";
         char szSection[SECTION_SIZE];
         snprintf(szSection, sizeof(szSection), "Z7710_%03x_%s_CRTC", (unsigned)mode, pszDepth);
         if (!LoadTable(szSection, mode, uRefresh, flags, &Cache7710)) return;
@@ -175,32 +147,32 @@ void SetCRTC7710(int mode, int flags) {
     const uint8_t* Table = Cache7710.Table;
 
     uint8_t uProtect = GcRead(GC_PROTECT);
-    GcWrite(GC_PROTECT, PROTECT_TIMING);
-    uint8_t uExtended = CrtcRead(CRTC_EXTENDED);
-    CrtcWrite(CRTC_EXTENDED, 0x01);
+    GcWrite(GC_PROTECT, PROTECT_ALL);
+    uint8_t uExtended = CrtcRead(CRTC_EXT_ENABLE);
+    CrtcWriteWord(CRTC_EXT_ENABLE, CRTC_EXT_ON);
 
     // Non-interlaced 1024x768 hi-colour counts its offset in 16-byte units.
     if ((mode == 0x116 || mode == 0x117) && (uRefresh & 3) != 0)
-        GcWrite(GC_OFFSET_UNIT, (uint8_t)(GcRead(GC_OFFSET_UNIT) & 0x7F));
+        GcWrite(GC_OFFSET_UNIT, (uint8_t)(GcRead(GC_OFFSET_UNIT) & ~GC_OFFSET_BY_8));
     UnprotectCrtc();
 
     if (Cache7710.bAnyTiming) {
-        WriteCrtcBytes(Table, 0x81, 3);
+        WriteCrtcBytes(Table, CRTC_EXT_OVERFLOW, 3);
         SetClockSelect(Table[28], Table[29]);
         if (Table[30] != 0 || Table[31] != 0) {
             uint8_t uDac = GcRead(GC_DAC_EXTENSION);
-            GcWrite(GC_DAC_EXTENSION, (uint8_t)(uDac | 0x80));
+            GcWrite(GC_DAC_EXTENSION, (uint8_t)(uDac | GC_DAC_ACCESS));
             WriteSynthesiser(Table[30], Table[31]);
             GcWrite(GC_DAC_EXTENSION, uDac);
         }
     }
 
-    CrtcWrite(CRTC_EXTENDED, uExtended);
+    CrtcWriteWord(CRTC_EXT_ENABLE, uExtended);
     GcWrite(GC_PROTECT, uProtect);
 }
 
 void SetCRTC7730(int mode, int flags) {
-    GcWrite(GC_PROTECT, PROTECT_TIMING);
+    GcWrite(GC_PROTECT, PROTECT_ALL);
     uint16_t uRefresh = (uint16_t)((GcRead(GC_REFRESH2) << 8) | GcRead(GC_REFRESH));
     if (!CacheHolds(&Cache7730, mode, uRefresh, flags)) {
         char szSection[SECTION_SIZE];
@@ -209,20 +181,20 @@ void SetCRTC7730(int mode, int flags) {
     }
     const uint8_t* Table = Cache7730.Table;
 
-    CrtcWrite(CRTC_EXTENDED, 0x01);
+    CrtcWriteWord(CRTC_EXT_ENABLE, CRTC_EXT_ON);
     UnprotectCrtc();
-    WriteCrtcBytes(Table, 0x80, 4);
+    WriteCrtcBytes(Table, CRTC_EXT_FIRST, 4);
     SetClockSelect(Table[29], Table[30]);
 
-    uint8_t uDac = (uint8_t)((GcRead(GC_DAC_EXTENSION) & 0xBF) | Table[31]);
-    GcWrite(GC_DAC_EXTENSION, (uint8_t)(uDac | 0x80));
+    uint8_t uDac = (uint8_t)((GcRead(GC_DAC_EXTENSION) & ~GC_DAC_16BIT) | Table[31]);
+    GcWrite(GC_DAC_EXTENSION, (uint8_t)(uDac | GC_DAC_ACCESS));
     PortOut(DAC_MASK, Table[32]);
     WriteSynthesiser(Table[33], Table[34]);
     GcWrite(GC_DAC_EXTENSION, uDac);
 
-    GcWrite(GC_OFFSET_UNIT, (uint8_t)((GcRead(GC_OFFSET_UNIT) & 0x7F) | Table[35]));
+    GcWrite(GC_OFFSET_UNIT, (uint8_t)((GcRead(GC_OFFSET_UNIT) & ~GC_OFFSET_BY_8) | Table[35]));
 
-    int iMemory = GcRead(GC_MEMORY) & 3;
+    int iMemory = GcRead(GC_MEMORY_FEATURE) & GC_MEMORY_SIZE_BITS;
     SetScanOffset(mode, iMemory == 0 ? 4 : iMemory);
 }
 
@@ -249,9 +221,10 @@ void SetScanOffset(int mode, int memorycode) {
     }
     if (pRow == NULL) return;
     int iOffset = pRow->iBytesPerLine / 16;
-    if (GcRead(GC_OFFSET_UNIT) & 0x80) iOffset *= 2;
-    CrtcWrite(CRTC_OFFSET, (uint8_t)(iOffset & 0xFF));
-    CrtcWrite(CRTC_OVERFLOW, (uint8_t)((CrtcRead(CRTC_OVERFLOW) & 0xFE) | (iOffset >> 8)));
+    if (GcRead(GC_OFFSET_UNIT) & GC_OFFSET_BY_8) iOffset *= 2;
+    CrtcWriteWord(CRTC_OFFSET, (uint8_t)(iOffset & 0xFF));
+    CrtcWriteWord(CRTC_EXT_OVERFLOW,
+                  (uint8_t)((CrtcRead(CRTC_EXT_OVERFLOW) & ~CRTC_OFFSET_BIT8) | (iOffset >> 8)));
     GcWrite(GC_FIFO, pRow->uFifo);
 }
 

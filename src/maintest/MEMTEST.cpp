@@ -1,6 +1,7 @@
 // The video memory test and the palette (RAMDAC) test.
 #include <stdint.h>
 
+#include "chip/REGISTERS.h"
 #include "maintest/MAINTEST.h"
 #include "maintest/REPORT.h"
 #include "platform/PLATFORM.h"
@@ -36,19 +37,18 @@ static const int SegmentsOfSizeField[4] = {64, 8, 16, 32};
 void MemoryTest(Window* cWCallingWindow, int iArgument) {
     Diagnostic Test(&MemoryTestFrame, &MemoryTestMessage, MemoryTestError);
 
-    WriteGC(GC_PROTECT, 0x07);
-    PortOut(GC_INDEX, GC_MEMORY_SIZE);
-    int SegmentCnt = SegmentsOfSizeField[PortIn(GC_DATA) & 3];
+    GcWrite(GC_PROTECT, PROTECT_ALL);
+    int SegmentCnt = SegmentsOfSizeField[GcRead(GC_MEMORY_FEATURE) & GC_MEMORY_SIZE_BITS];
 
     if (!Test.EnterTestMode()) return;
-    WriteGC(GC_PROTECT, 0x03);
+    GcWrite(GC_PROTECT, PROTECT_OPEN);
     DisableInterrupts();
     for (int p = 0; p < 2; p++) {
         uint16_t wPattern = (uint16_t)pattern[p];
         for (int i = 0; i < SegmentCnt; i++) {
             // The A000h window shows segment i for writes and for reads.
-            WriteGC(GC_BANK_WRITE, (uint8_t)(0x80 | i));
-            WriteGC(GC_BANK_READ, (uint8_t)(0x80 | i));
+            GcWrite(GC_BANK_WRITE, (uint8_t)(GC_BANK_ON | i));
+            GcWrite(GC_BANK_READ, (uint8_t)(GC_BANK_ON | i));
             for (uint16_t wOffset = 0; wOffset < BYTES_TESTED_PER_SEGMENT; wOffset += 2) {
                 MemWriteW(VIDEO_SEGMENT, wOffset, wPattern);
             }

@@ -7,6 +7,7 @@
 // or a small hook (saves, restores, the CRTC unlock, the engine's base).
 #include <stdint.h>
 
+#include "chip/REGISTERS.h"
 #include "maintest/MAINTEST.h"
 #include "maintest/REPORT.h"
 #include "platform/PLATFORM.h"
@@ -17,8 +18,8 @@
 static const uint16_t pattern[2] = {0x55, 0xAA};
 static const uint16_t GEpattern[2] = {0x0555, 0x0AAA};
 static const uint16_t GE23c6pattern[2] = {0x5555, 0x5555};  // the same word twice
-static const uint16_t ExtendedEnable[1] = {0x01};           // CRTC FFh bit 0
-static const uint16_t ProtectOpen[1] = {0x07};              // GC FFh, all three enable bits
+static const uint16_t ExtendedEnable[1] = {CRTC_EXT_ON};
+static const uint16_t ProtectOpen[1] = {PROTECT_ALL};
 
 // ---- Masks: which bits of each register are testable, by index from the group's first ------
 
@@ -76,33 +77,25 @@ static void RestoreMisc() {
 
 // Disable CRTC write protection of indices 0-7.
 static void UnlockCrtc(int) {
-    PortOut(CRTC_INDEX, CRTC_VSYNC_END);
-    uint8_t bValue = PortIn(CRTC_DATA);
-    PortOut(CRTC_DATA, (uint8_t)(bValue & 0x7F));
+    CrtcMask(CRTC_VRETRACE_END, CRTC_PROTECT_0_7, 0);
 }
 
 // The extended graphics-controller registers come back as they were, whatever the test found.
 static void SaveExtendedGC(int iPass) {
     if (iPass != 0) return;
-    for (int i = GC_SAVED_FIRST; i <= GC_SAVED_LAST; i++) {
-        PortOut(GC_INDEX, (uint8_t)i);
-        tempbuf[i] = PortIn(GC_DATA);
-    }
+    for (int i = GC_SAVED_FIRST; i <= GC_SAVED_LAST; i++) tempbuf[i] = GcRead((uint8_t)i);
 }
 static void RestoreExtendedGC() {
-    for (int i = GC_SAVED_FIRST; i <= GC_SAVED_LAST; i++) WriteGC((uint8_t)i, tempbuf[i]);
+    for (int i = GC_SAVED_FIRST; i <= GC_SAVED_LAST; i++) GcWrite((uint8_t)i, tempbuf[i]);
 }
 
 // Opens the extended registers, sets the 8-bit pixel path and finds the engine: at 2300h, or
 // on the Z7730 wherever GC 22h puts it.
 static void SetUpEngine() {
-    WriteGC(GC_PROTECT, 0x07);
-    WriteGC(GC_PIXEL_CLOCKS, 0x00);
+    GcWrite(GC_PROTECT, PROTECT_ALL);
+    GcWrite(GC_PIXEL_CLOCKS, 0x00);
     iGEAddress = 0x2300;
-    if (iWhatChip == 1) {
-        PortOut(GC_INDEX, GC_ENGINE_BASE);
-        iGEAddress = PortIn(GC_DATA) << 8;
-    }
+    if (iWhatChip == 1) iGEAddress = GcRead(GC_ENGINE_BASE) << 8;
 }
 
 // ---- The description -----------------------------------------------------------------------
@@ -196,9 +189,9 @@ static const REGGROUP ATTGroups[] = {
 static const REGGROUP CRTCGroups[] = {
     {ACCESS_INDEXED,   CRTC_INDEX, CRTC_DATA,     0x00,         25, CRT_rev,    0,        1,
                        pattern,       2, ENTRY_INDEX,      0,      UnlockCrtc},
-    {ACCESS_INDEXED,   CRTC_INDEX, CRTC_DATA,     CRTC_EXTENDED, 1, CRT_FF_rev, 0,        1,
+    {ACCESS_INDEXED,   CRTC_INDEX, CRTC_DATA,     CRTC_EXT_ENABLE, 1, CRT_FF_rev, 0,      1,
                        ExtendedEnable, 1, ENTRY_INDEX,     0,      0},
-    {ACCESS_INDEXED,   CRTC_INDEX, CRTC_DATA,     0x81,          3, CRT_E_rev,  0,        1,
+    {ACCESS_INDEXED,   CRTC_INDEX, CRTC_DATA,     CRTC_EXT_OVERFLOW, 3, CRT_E_rev, 0,     1,
                        pattern,       2, ENTRY_INDEX,      0,      0},
 };
 static const REGGROUP R3CEGroups[] = {
@@ -254,8 +247,7 @@ static unsigned WriteAndRead(const REGGROUP* pGroup, int iIndex, unsigned uValue
             PortOut(pGroup->wPort, (uint8_t)uValue);
             return PortIn(pGroup->wDataPort);
         case ACCESS_INDEXED:
-            PortOut(pGroup->wPort, (uint8_t)iIndex);
-            PortOut(pGroup->wDataPort, (uint8_t)uValue);
+            IndexedWrite(pGroup->wPort, (uint8_t)iIndex, (uint8_t)uValue);
             return PortIn(pGroup->wDataPort);
         case ACCESS_ATTRIBUTE:
             // The bare index keeps the palette-address-source bit 0 during the test.

@@ -6,6 +6,7 @@
 
 #include "modetest/MODETEST.h"
 #include "platform/PLATFORM.h"
+#include "runtime/BIOSKEY.h"
 #include "shell/MMODE.h"
 
 static const char TooManyErrors[] = " == Too Many Errors == ";
@@ -29,14 +30,6 @@ static void ReportAppend(const char* pszText) {
 static void ReportAppendHex(unsigned uNumber) {
     snprintf(gTempString128, sizeof gTempString128, "%x", (unsigned)(uint16_t)uNumber);
     ReportAppend(gTempString128);
-}
-
-// The BIOS keyboard read; the key is not looked at.
-static void WaitForKey() {
-    INTREGS regs;
-    memset(&regs, 0, sizeof regs);
-    regs.ax = 0x0000;
-    CallInterrupt(0x16, &regs);
 }
 
 Diagnostic::Diagnostic(const FRAME* pStaticFrame, const MESSAGE* pStaticMessage,
@@ -126,6 +119,6 @@ void Diagnostic::Finish(Window* cWCallingWindow, int iArgument) {
     TempMessage.MessageColor = REPORT_COLOR;
     ErrorWindow.SetMessage(&TempMessage);
     ErrorWindow.ShowWindow(TRUE, TRUE);
-    WaitForKey();
+    BiosReadKey();  // the key is not looked at
     ErrorWindow.ShowWindow(FALSE, TRUE);
 }

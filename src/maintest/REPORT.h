@@ -7,22 +7,6 @@
 #include <stdint.h>
 
 #include "maintest/MAINTEST.h"
-#include "platform/PORTS.h"
-
-// Registers of the chip that the diagnostics use.
-enum {
-    SEQ_CLOCKING_MODE = 0x01,  // bit 5: screen off
-    GC_BANK_WRITE = 0x10,      // bank of the A000h window for writes (bit 7: banking on)
-    GC_BANK_READ = 0x11,       // and for reads
-    GC_MEMORY_SIZE = 0x12,     // bits 0-1: the memory-size field
-    GC_PIXEL_CLOCKS = 0x15,    // VCLK cycles per pixel minus one
-    GC_ENGINE_BASE = 0x22,     // Z7730: the graphics engine's I/O base, high byte
-    CRTC_VSYNC_END = 0x11,     // bit 7: write protection of indices 0-7
-    CRTC_EXTENDED = 0xFF       // bit 0: enables indices 80h-83h
-};
-
-// One value into a graphics-controller register.
-void WriteGC(uint8_t bIndex, uint8_t bValue);
 
 class Diagnostic {
   public:

@@ -52,7 +52,7 @@ int TestModeProlog(int ModeNum) {
     }
     // Border colour 3Fh: attribute index 11h (overscan) with the palette-address-source bit set
     // so the display stays on; the BIOS mode set left the flip-flop in the index state.
-    PortOut(ATT_INDEX, 0x31);
+    PortOut(ATT_INDEX, ATT_PALETTE_SOURCE | ATT_OVERSCAN);
     PortOutW(ATT_INDEX, 0x003F);
     return 1;
 }

@@ -1,27 +1,16 @@
-// The few port and BIOS calls that the mode tests share: the keyboard wait, the cursor, the
-// character writes of the text tests, the sequencer map mask and the graphics controller.
+// The few BIOS calls that the mode tests share: the cursor and the character writes of the text
+// tests; the adapter's windows; the keyboard and the registers, by name.
 #ifndef Z7X_MODEIO_H
 #define Z7X_MODEIO_H
 
 #include <stdint.h>
 
+#include "chip/REGISTERS.h"
 #include "platform/PLATFORM.h"
-#include "platform/PORTS.h"
-
-const uint8_t SEQ_MAP_MASK = 0x02;
-const uint8_t GC_BANK_WRITE = 0x10;
-const uint8_t GC_BANK_READ = 0x11;
+#include "runtime/BIOSKEY.h"
 
 const uint16_t SEG_GRAPHICS = 0xA000;  // the 64 KB graphics window
 const uint16_t SEG_CGA = 0xB800;       // CGA graphics and the colour text page
-
-// BIOS keyboard read (INT 16h AH=00h): waits for a key and takes it out of the buffer.
-inline uint16_t BiosReadKey() {
-    INTREGS regs = {};
-    regs.ax = 0x0000;
-    CallInterrupt(0x16, &regs);
-    return regs.ax;
-}
 
 // Video BIOS function 02h: the cursor of page 0 to (row, column).
 inline void BiosSetCursor(int Row, int Col) {
@@ -40,16 +29,6 @@ inline void BiosWriteChar(uint8_t function, uint8_t character, uint8_t attribute
     regs.bx = attribute;
     regs.cx = 1;
     CallInterrupt(0x10, &regs);
-}
-
-inline void SetMapMask(uint8_t planes) {
-    PortOut(SEQ_INDEX, SEQ_MAP_MASK);
-    PortOut(SEQ_DATA, planes);
-}
-
-inline void WriteGc(uint8_t index, uint8_t value) {
-    PortOut(GC_INDEX, index);
-    PortOut(GC_DATA, value);
 }
 
 #endif

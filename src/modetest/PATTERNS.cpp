@@ -135,7 +135,7 @@ void PlaneShow(PLANE* plane) {
     for (int line = plane->StartRow; line < plane->EndRow; line++) {
         for (int col = plane->StartCol; col < plane->EndCol; col += step) {
             // The mode set cleared all planes: map mask c turns each byte into colour c.
-            SetMapMask((uint8_t)((col - plane->StartCol) / step));
+            SeqWrite(SEQ_MAP_MASK, (uint8_t)((col - plane->StartCol) / step));
             for (int i = 0; i < step; i++) {
                 uint16_t address = (uint16_t)(line * plane->Bpr + col + i);
                 MemWriteB(SEG_GRAPHICS, address, 0xFF);
@@ -146,9 +146,9 @@ void PlaneShow(PLANE* plane) {
 }
 
 void setbank(unsigned char bank) {
-    WriteGc(GC_PROTECT, 0x07);  // open the extended registers
-    WriteGc(GC_BANK_WRITE, (uint8_t)(bank | 0x80));
-    WriteGc(GC_BANK_READ, (uint8_t)(bank | 0x80));
+    GcWrite(GC_PROTECT, PROTECT_ALL);  // open the extended registers
+    GcWrite(GC_BANK_WRITE, (uint8_t)(bank | GC_BANK_ON));
+    GcWrite(GC_BANK_READ, (uint8_t)(bank | GC_BANK_ON));
 }
 
 void HiColorShow(HICOLOR* hicolor, int iArgument) {
@@ -256,7 +256,7 @@ void DrawCgaTwoHalves() {
 void DrawPlanarHalves(int FirstLine, int LastLine) {
     for (int line = FirstLine; line <= LastLine; line++) {
         for (int c = 0; c < 80; c++) {
-            SetMapMask((uint8_t)(c / 40));
+            SeqWrite(SEQ_MAP_MASK, (uint8_t)(c / 40));
             MemWriteB(SEG_GRAPHICS, (uint16_t)(line * 80 + c), 0xFF);
         }
     }

@@ -2,18 +2,13 @@
 #include "modetest/MODEIO.h"
 #include "modetest/MODETEST.h"
 
-static const uint8_t SEQ_CLOCKING_MODE = 0x01;
-static const uint8_t SEQ_SCREEN_OFF = 0x20;
 static const int FIRST_VESA_MODE = 0x100;
 
 static void SetScreenOff(int bOff) {
-    PortOut(SEQ_INDEX, SEQ_CLOCKING_MODE);
-    uint8_t value = PortIn(SEQ_DATA);
     if (bOff)
-        value = (uint8_t)(value | SEQ_SCREEN_OFF);
+        SeqMask(SEQ_CLOCKING_MODE, 0, SEQ_SCREEN_OFF);
     else
-        value = (uint8_t)(value & ~SEQ_SCREEN_OFF);
-    PortOut(SEQ_DATA, value);
+        SeqMask(SEQ_CLOCKING_MODE, SEQ_SCREEN_OFF, 0);
 }
 
 void SetMode(int ModeNum) {

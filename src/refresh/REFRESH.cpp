@@ -3,13 +3,8 @@
 // every write goes through the setters below and every reading through the getters.
 #include "refresh/REFRESH.h"
 
-#include "platform/PLATFORM.h"
-#include "platform/PORTS.h"
+#include "chip/REGISTERS.h"
 #include "refresh/REFRESHFIELDS.h"
-
-static const uint8_t PROTECT_REFRESH = 0x03;  // the key written before every refresh access
-static const uint8_t GC_REFRESH = 0x13;       // 640x480, 800x600, 1024x768, 1280x1024
-static const uint8_t GC_REFRESH2 = 0x28;      // 1600x1200 in bits 1-0
 
 // One row per resolution, in resolution order: register index, position of the field's low
 // bit, and what a setter keeps of the register's other bits.
@@ -27,27 +22,23 @@ static const REFRESHFIELD RefreshField[REFRESH_RESOLUTIONS] = {
 };
 
 void UnlockProtect3CE(void) {
-    PortOut(GC_INDEX, GC_PROTECT);
-    PortOut(GC_DATA, PROTECT_REFRESH);
+    GcWrite(GC_PROTECT, PROTECT_OPEN);
 }
 
 void SetRefreshField(int iResolution, int iCode) {
     const REFRESHFIELD* pField = &RefreshField[iResolution];
     UnlockProtect3CE();
-    PortOut(GC_INDEX, pField->Index);
-    uint8_t value = PortIn(GC_DATA);
+    uint8_t value = GcRead(pField->Index);
     value = (uint8_t)((value & pField->KeepMask) | ((iCode & 3) << pField->Shift));
     // The unlock leaves the index port at FFh, so the register is selected again.
     UnlockProtect3CE();
-    PortOut(GC_INDEX, pField->Index);
-    PortOut(GC_DATA, value);
+    GcWrite(pField->Index, value);
 }
 
 int GetRefreshField(int iResolution) {
     const REFRESHFIELD* pField = &RefreshField[iResolution];
     UnlockProtect3CE();
-    PortOut(GC_INDEX, pField->Index);
-    return (PortIn(GC_DATA) >> pField->Shift) & 3;
+    return (GcRead(pField->Index) >> pField->Shift) & 3;
 }
 
 // The setters hang directly under the menu items, so they keep the window-function signature

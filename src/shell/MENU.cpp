@@ -7,6 +7,7 @@
 #include "modetest/MODETEST.h"
 #include "platform/PLATFORM.h"
 #include "refresh/REFRESH.h"
+#include "runtime/BIOSKEY.h"
 #include "shell/CATALOG.h"
 #include "shell/MMODE.h"
 
@@ -161,13 +162,6 @@ static void SetCursorShape(uint16_t uShape) {
 
 enum { CURSOR_HIDDEN = 0x0100, CURSOR_MENU_EXIT = 0x1212 };
 
-static int ReadBiosKey() {
-    INTREGS regs = {};
-    regs.ax = 0x0000;
-    CallInterrupt(0x16, &regs);
-    return regs.ax;
-}
-
 // Asks whether C:\AUTOEXEC.BAT is to carry the refresh setting. It cannot be cancelled: only
 // Y, y, N and n answer it. When its window cannot be shown the question is not asked, so the
 // start-up file is never edited on an answer to a question nobody saw.
@@ -217,7 +211,7 @@ void ShowAboutMessage(Window*, int) {
     FRAME AboutFrame = {5, 2, 70, 10, 2, 0x1F, FALSE, 0x20};
     Window AboutWindow(&AboutMessage, &AboutTitle, &AboutFrame, 0);
     AboutWindow.ShowWindow(TRUE, FALSE);
-    ReadBiosKey();
+    BiosReadKey();
     AboutWindow.ShowWindow(FALSE, FALSE);
 }
 
@@ -228,6 +222,6 @@ void ShowCurrentStatusMessage(Window*, int) {
     Window InformationWindow(0, &InformationTitle, &InformationFrame, 0);
     InformationWindow.SetMessage(&InformationMessage);
     InformationWindow.ShowWindow(TRUE, TRUE);
-    ReadBiosKey();
+    BiosReadKey();
     InformationWindow.ShowWindow(FALSE, FALSE);
 }

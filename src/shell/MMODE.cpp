@@ -8,7 +8,7 @@
 #include "chip/CHIP.h"
 #include "modetest/MODETEST.h"
 #include "platform/PLATFORM.h"
-#include "platform/PORTS.h"
+#include "chip/REGISTERS.h"
 #include "refresh/REFRESH.h"
 
 int16_t iWhatChip;
@@ -19,26 +19,7 @@ int16_t Center;
 const char* const ChipID[2] = {"Z7710A", "Z7730V"};
 const char* const RAMSize[4] = {"Memory 512K", "Memory 1M", "Memory 2M", "Memory 4M"};
 
-// Graphics-controller port pair and the chip's indices used at start-up.
-enum {
-    GC_FEATURE = 0x12,  // bits 0-1 memory size code, bits 4-6 extended feature enables
-};
-enum {
-    PROTECT_LOCKED = 0x00,
-    PROTECT_OPEN = 0x03,       // what UnlockProtect3CE writes
-    PROTECT_OPEN_SIZE = 0x07,  // written before the memory size is read
-};
 enum { CHIP_CODE_Z7710 = 0x40, DBCS_START_MODE_2 = 5 };
-
-static void WriteGC(int iIndex, int iValue) {
-    PortOut(GC_INDEX, (uint8_t)iIndex);
-    PortOut(GC_DATA, (uint8_t)iValue);
-}
-
-static int ReadGC(int iIndex) {
-    PortOut(GC_INDEX, (uint8_t)iIndex);
-    return PortIn(GC_DATA);
-}
 
 int GetChip() {
     // An unknown chip is handled as a Z7730.
@@ -49,8 +30,8 @@ int GetChip() {
 int GetRAMSize() {
     // Memory size code 0 1 2 3 -> 4 MB, 512 KB, 1 MB, 2 MB.
     static const int16_t SizeIndexOfCode[4] = {3, 0, 1, 2};
-    WriteGC(GC_PROTECT, PROTECT_OPEN_SIZE);
-    iCurrentRAMSize = SizeIndexOfCode[ReadGC(GC_FEATURE) & 0x03];
+    GcWrite(GC_PROTECT, PROTECT_ALL);
+    iCurrentRAMSize = SizeIndexOfCode[GcRead(GC_MEMORY_FEATURE) & GC_MEMORY_SIZE_BITS];
     return iCurrentRAMSize;
 }
 
@@ -241,8 +222,8 @@ void Z7xMain(int argc, unsigned char** argv) {
     SetMode(ChkDbs == DBCS_START_MODE_2 ? 2 : 3);
 
     // Open the extended registers and turn on the extended features, keeping the size code.
-    WriteGC(GC_PROTECT, PROTECT_OPEN);
-    WriteGC(GC_FEATURE, (ReadGC(GC_FEATURE) & 0x0F) | 0x70);
+    GcWrite(GC_PROTECT, PROTECT_OPEN);
+    GcWrite(GC_MEMORY_FEATURE, (uint8_t)((GcRead(GC_MEMORY_FEATURE) & 0x0F) | GC_FEATURE_BITS));
 
     const int iWords = argc - 1;
     if (iWords >= 1 && iWords <= 3)
@@ -264,5 +245,5 @@ void Z7xMain(int argc, unsigned char** argv) {
     }
 
     // Lock the extended registers again.
-    WriteGC(GC_PROTECT, PROTECT_LOCKED);
+    GcWrite(GC_PROTECT, PROTECT_LOCKED);
 }

@@ -1,6 +1,7 @@
 // Menu navigation: the keyboard loop that walks a tree of windows, the item highlight, and the
 // redisplay of a menu whose item texts have changed.
 #include "platform/PLATFORM.h"
+#include "runtime/BIOSKEY.h"
 #include "window/CELLS.h"
 #include "window/WINDOW.h"
 
@@ -16,10 +17,7 @@ enum {
 };
 
 static int ReadScanCode() {
-    INTREGS regs = {};
-    regs.ax = 0x0000;  // keyboard BIOS: wait for a key
-    CallInterrupt(0x16, &regs);
-    return RegHigh(regs.ax);
+    return RegHigh(BiosReadKey());
 }
 
 // Marks (bOn) or unmarks the current item's row, one column short of the row at each end.
