@@ -5,6 +5,8 @@
 // addresses (Miscellaneous Output bit 0 set).
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 
 #include "machine/Board.h"
 #include "machine/StandardTimings.h"
@@ -273,11 +275,18 @@ void VideoBios::clear_memory(const ModeInfo& info) {
         std::fill(vram.begin(), vram.end(), 0);
         return;
     }
-    // Blank cells in planes 0 and 1; plane 2 keeps the font, plane 3 is cleared.
-    for (size_t i = 0; i + 3 < vram.size(); i += 4) {
-        vram[i] = 0x20;
-        vram[i + 1] = 0x07;
-        vram[i + 3] = 0;
+    // Blank cells in planes 0 and 1; plane 2 keeps the font, plane 3 is cleared. Memory byte
+    // 4o + p is plane p of offset o, so one 32-bit word holds the four planes of an offset and
+    // is cleared in one store, as a BIOS clears by words.
+    static_assert(std::endian::native == std::endian::little, "plane words are little-endian");
+    constexpr uint32_t kKeepFont = 0x00FF0000, kBlankCell = 0x00000720;
+    uint8_t* bytes = vram.data();
+    const size_t words = vram.size() / 4;
+    for (size_t i = 0; i < words; ++i) {
+        uint32_t planes;
+        std::memcpy(&planes, bytes + 4 * i, 4);
+        planes = (planes & kKeepFont) | kBlankCell;
+        std::memcpy(bytes + 4 * i, &planes, 4);
     }
 }
 
