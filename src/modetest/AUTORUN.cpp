@@ -5,6 +5,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "chip/SESSION.h"
 #include "modetest/MODEIO.h"
 #include "modetest/MODETEST.h"
 #include "shell/CATALOG.h"
@@ -51,7 +52,7 @@ void RunSavingScreen(void (*run)(int)) {
     if (!gpszBuffer) {
         ConsoleWrite("Allocation Failed ...\n");
         ConsoleGetch();
-        DosExit(0);
+        ExitProgram(0);
     }
     ConsoleSaveRect(1, 1, 80, 25, gpszBuffer);
     run(1);  // every mode with the 3-second delay, whatever the menu passed
@@ -133,7 +134,7 @@ int GetValidModeNo(unsigned char* pszModeNo) {
             ErrorWindow.ShowWindow(TRUE, FALSE);
             ConsoleGetch();
             ErrorWindow.ShowWindow(FALSE, FALSE);
-            DosExit(0);
+            ExitProgram(0);
         }
         result = (uint16_t)(result + digit * weight);  // 16 bits: only the last four digits count
         weight = (uint16_t)(weight * 16);

@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "chip/SESSION.h"
 #include "maintest/MAINTEST.h"
 #include "modetest/MODETEST.h"
 #include "platform/PLATFORM.h"
@@ -152,16 +153,6 @@ void Prolog(int iArgument) {
     for (Window* pOwner : RefreshListingOwners) pOwner->SetFriend(&RefreshFriend);
 }
 
-// Cursor shape through the video BIOS: start line in CH, end line in CL.
-static void SetCursorShape(uint16_t uShape) {
-    INTREGS regs = {};
-    regs.ax = 0x0100;
-    regs.cx = uShape;
-    CallInterrupt(0x10, &regs);
-}
-
-enum { CURSOR_HIDDEN = 0x0100, CURSOR_MENU_EXIT = 0x1212 };
-
 // Asks whether C:\AUTOEXEC.BAT is to carry the refresh setting. It cannot be cancelled: only
 // Y, y, N and n answer it. When its window cannot be shown the question is not asked, so the
 // start-up file is never edited on an answer to a question nobody saw.
@@ -180,7 +171,7 @@ static void AskModifyBat(unsigned char* pszString) {
 }
 
 void SelectByMenu(unsigned char* pszString, int iArgument) {
-    SetCursorShape(CURSOR_HIDDEN);
+    HideCursor();
     Desktop.ShowWindow(TRUE, FALSE);
     Logo.ShowWindow(TRUE, FALSE);
     Help.ShowWindow(TRUE, FALSE);
@@ -191,7 +182,7 @@ void SelectByMenu(unsigned char* pszString, int iArgument) {
     if (iArgument != 0 && iArgument != DIAGNOSTICS_FLAVOUR) AskModifyBat(pszString);
     Desktop.ShowWindow(FALSE, FALSE);
     ConsoleClear();
-    SetCursorShape(CURSOR_MENU_EXIT);
+    ShowCursor();
     // A failed edit of the start-up file printed its message over the menus, which are gone
     // now: say it again where the user sees it, at the DOS prompt.
     if (iArgument != 0 && iArgument != DIAGNOSTICS_FLAVOUR && ModifyBatError)

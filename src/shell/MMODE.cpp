@@ -9,6 +9,7 @@
 #include "modetest/MODETEST.h"
 #include "platform/PLATFORM.h"
 #include "chip/REGISTERS.h"
+#include "chip/SESSION.h"
 #include "refresh/REFRESH.h"
 
 int16_t iWhatChip;
@@ -244,6 +245,5 @@ void Z7xMain(int argc, unsigned char** argv) {
         ShowHelpMessage();
     }
 
-    // Lock the extended registers again.
-    GcWrite(GC_PROTECT, PROTECT_LOCKED);
+    LockExtendedRegisters();
 }

@@ -250,16 +250,10 @@ TEST(Autorun, ModeWithABadDigitShowsTheErrorAndEnds) {
     EXPECT_EQ(shown.text(10, 5, 29), " No support for this mode !! ");
     EXPECT_EQ(shown.attr(10, 5), 0x1E);
     EXPECT_EQ(shown.at(9, 4), U'\u2554');  // the double-line frame
-    // Removed again, and the program ends at once: no mode set, and the closing step that
-    // locks the extended registers (protect register 00h) does not run.
+    // Removed again, and the program ends without setting a mode (its closing steps are
+    // checked with every other way out in ExitPathsTest).
     EXPECT_FALSE(r.last().contains("No support"));
     EXPECT_MODES(ModeSets(r), std::vector<int>{0x03});
-    for (size_t i = 0; i < r.trace.size(); i++) {
-        bool lock = r.trace[i] == "outw 3ce 00ff" ||
-                    (i + 1 < r.trace.size() && r.trace[i] == "out 3ce ff" &&
-                     r.trace[i + 1] == "out 3cf 00");
-        EXPECT_FALSE(lock) << "closing step ran at trace line " << i;
-    }
 }
 
 // ---- The menu items -----------------------------------------------------------------------

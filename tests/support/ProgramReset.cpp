@@ -1,6 +1,7 @@
 #include "tests/support/ProgramReset.h"
 
 #include "chip/CRTC.h"
+#include "chip/SESSION.h"
 #include "refresh/REFRESH.h"
 #include "shell/CATALOG.h"
 #include "shell/MMODE.h"
@@ -33,6 +34,7 @@ void reset_program_state() {
     for (int& mark : iLastValidValue) mark = 10;
     CRTCTable = 1;
     Center = 0;
+    gbCursorHidden = 0;
     ForgetCRTCTables();
 }
 
