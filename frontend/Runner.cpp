@@ -33,6 +33,7 @@ namespace {
 constexpr int kExitBadOption = 2;
 constexpr int kExitKeysRanOut = 3;
 constexpr int kExitOutputFailed = 4;
+constexpr int kExitMachineStopped = 5;
 constexpr int kExitInternalError = 1;
 
 void complain(const std::string& message) {
@@ -217,7 +218,7 @@ int run_host(int argc, char** argv) {
 
     int status = 0;
     bool keys_ran_out = false;
-    std::optional<std::string> internal_error;
+    std::optional<std::string> internal_error, stopped;
     {
         Binding binding(machine);
         ProgramArgs program(o.exe_path, o.dos_args);
@@ -228,6 +229,9 @@ int run_host(int argc, char** argv) {
         } catch (const KeyScriptExhausted&) {
             keys_ran_out = true;
             status = kExitKeysRanOut;
+        } catch (const MachineStopped& e) {
+            stopped = e.message;
+            status = kExitMachineStopped;
         } catch (const std::exception& e) {
             // A fault of the simulated PC itself: said below, once the terminal is back.
             internal_error = e.what();
@@ -239,6 +243,7 @@ int run_host(int argc, char** argv) {
     recorder.finish();
     if (person) person->finish();
     if (internal_error) complain("internal error: " + *internal_error);
+    if (stopped) complain(*stopped);
     if (keys_ran_out)
         complain(o.scripted() ? "the key script ran out: the program waits for a key"
                               : "no more keys on standard input: the program waits for a key");

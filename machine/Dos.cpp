@@ -1,11 +1,16 @@
+// The simulated DOS: construction, the drive faults, and the older text-file calls and
+// command interpreter that the platform boundary uses until the run-time library reads and
+// writes files through INT 21h.
 #include "machine/Dos.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cstring>
-#include <fstream>
-#include <iterator>
-#include <system_error>
+#include <cerrno>
+
+#include "machine/DosNames.h"
 
 namespace z7x {
 
@@ -13,11 +18,13 @@ namespace fs = std::filesystem;
 
 class Dos::File {
   public:
-    fs::path host;
+    ~File() {
+        if (fd >= 0) ::close(fd);
+    }
     bool writing = false;
     std::string text;  // reading: the whole text, DOS semantics applied
     size_t pos = 0;
-    std::FILE* out = nullptr;
+    int fd = -1;
     bool failed = false;  // a write failed: the file is not what the program wrote
 };
 
@@ -27,24 +34,6 @@ std::string upper(std::string_view s) {
     std::string r(s);
     for (char& c : r) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return r;
-}
-
-bool is_device_name(std::string_view component) {
-    std::string base = upper(component.substr(0, component.find('.')));
-    static const char* const devices[] = {"CON", "PRN", "AUX", "NUL", "CLOCK$"};
-    for (const char* d : devices)
-        if (base == d) return true;
-    if (base.size() == 4 && (base.starts_with("COM") || base.starts_with("LPT")) &&
-        base[3] >= '0' && base[3] <= '9')
-        return true;
-    return false;
-}
-
-bool is_valid_component(std::string_view c) {
-    if (c.empty() || c.size() > 255 || c == "..") return false;
-    for (unsigned char ch : c)
-        if (ch < 0x20 || std::strchr("<>|\"*?:", ch)) return false;
-    return !is_device_name(c);
 }
 
 // DOS text on reading: the text ends at the first Ctrl-Z, and a CR before an LF is dropped.
@@ -60,12 +49,16 @@ std::string dos_text(const std::string& raw) {
     return t;
 }
 
-std::optional<std::string> read_bytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return data;
+std::optional<std::string> read_fd(int fd) {
+    std::string data;
+    char buffer[16384];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0) return data;
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return std::nullopt;
+        data.append(buffer, static_cast<size_t>(n));
+    }
 }
 
 std::vector<std::string> split_words(std::string_view s) {
@@ -80,25 +73,53 @@ std::vector<std::string> split_words(std::string_view s) {
     return words;
 }
 
+bool same_file(const DosDrive::Entry& a, const DosDrive::Entry& b) {
+    return a.kind == DosDrive::Entry::File && b.kind == DosDrive::Entry::File &&
+           a.st.st_dev == b.st.st_dev && a.st.st_ino == b.st.st_ino;
+}
+
 constexpr const char* kCopied0 = "        0 file(s) copied\r\n";
 constexpr const char* kCopied1 = "        1 file(s) copied\r\n";
 
 }  // namespace
 
-Dos::Dos(fs::path drive_c, std::optional<int> codepage)
-    : root_(std::move(drive_c)), codepage_(codepage) {}
-
-Dos::~Dos() {
-    for (auto& f : files_)
-        if (f->out) std::fclose(f->out);
+Dos::Dos(Machine& machine, fs::path drive_c, std::optional<int> codepage)
+    : machine_(machine), drive_(std::move(drive_c)), codepage_(codepage) {
+    handles_.resize(kHandles);
+    handles_[0] = std::make_unique<Handle>(Handle::Console);
+    handles_[1] = std::make_unique<Handle>(Handle::Console);
+    handles_[2] = std::make_unique<Handle>(Handle::Console);
+    handles_[3] = std::make_unique<Handle>(Handle::Aux);
+    handles_[4] = std::make_unique<Handle>(Handle::Printer);
 }
 
+Dos::~Dos() = default;
+
+void Dos::power_on() {
+    // The built-in program is not loaded by DOS: it gets a notional PSP (INT 20h at its start,
+    // the top of memory at offset 2, an empty command tail) and a block of its own.
+    place_program(kFirstProgramSegment, kBuiltInPspParagraphs);
+    uint32_t psp = static_cast<uint32_t>(kFirstProgramSegment) << 4;
+    for (uint32_t i = 0; i < 0x100; ++i) machine_.write8(psp + i, 0);
+    machine_.write8(psp + 0x00, 0xCD);
+    machine_.write8(psp + 0x01, 0x20);
+    machine_.write8(psp + 0x02, static_cast<uint8_t>(kMemoryTop));
+    machine_.write8(psp + 0x03, static_cast<uint8_t>(kMemoryTop >> 8));
+    machine_.write8(psp + 0x81, '\r');
+}
+
+void Dos::set_faults(const DriveFaults& faults) {
+    faults_ = faults;
+    opens_ = 0;
+    written_since_faults_ = 0;
+}
+
+// ---- The older text-file calls ----------------------------------------------------------
+
 std::optional<fs::path> Dos::resolve(std::string_view name) const {
-    try {
-        return resolve_in_folder(name);
-    } catch (const fs::filesystem_error&) {
-        return std::nullopt;  // a folder that cannot be read holds nothing
-    }
+    DosDrive::Entry e = drive_.lookup(name);
+    if (e.kind == DosDrive::Entry::Refused || names_root(name)) return std::nullopt;
+    return e.real;
 }
 
 bool Dos::names_root(std::string_view name) {
@@ -110,62 +131,6 @@ bool Dos::names_root(std::string_view name) {
            name.find("..") == std::string_view::npos;
 }
 
-std::optional<fs::path> Dos::resolve_in_folder(std::string_view name) const {
-    std::string_view s = name;
-    if (s.size() >= 2 && s[1] == ':') {
-        if (std::toupper(static_cast<unsigned char>(s[0])) != 'C') return std::nullopt;
-        s.remove_prefix(2);
-    }
-    std::vector<std::string_view> parts;
-    size_t i = 0;
-    while (i <= s.size()) {
-        size_t j = s.find_first_of("\\/", i);
-        if (j == std::string_view::npos) j = s.size();
-        std::string_view part = s.substr(i, j - i);
-        if (!part.empty() && part != ".") {
-            if (!is_valid_component(part)) return std::nullopt;
-            parts.push_back(part);
-        }
-        i = j + 1;
-    }
-    if (parts.empty()) return std::nullopt;
-
-    std::error_code ec;
-    fs::path cur = root_;
-    for (std::string_view part : parts) {
-        std::string want = upper(part);
-        std::optional<fs::path> found;
-        if (fs::is_directory(cur, ec)) {
-            for (const auto& entry : fs::directory_iterator(cur, ec)) {
-                if (upper(entry.path().filename().string()) == want) {
-                    found = entry.path();
-                    break;
-                }
-            }
-        }
-        cur = found ? *found : cur / want;
-    }
-    // A link inside the folder must not lead out of it.
-    fs::path base = fs::weakly_canonical(root_, ec);
-    if (ec) return std::nullopt;
-    fs::path real = fs::weakly_canonical(cur, ec);
-    if (ec) return std::nullopt;
-    auto [b, r] = std::mismatch(base.begin(), base.end(), real.begin(), real.end());
-    if (b != base.end() || r == real.end()) return std::nullopt;
-    return cur;
-}
-
-bool Dos::take_open() {
-    ++opens_;
-    return faults_.fail_open_nth == 0 || opens_ != faults_.fail_open_nth;
-}
-
-void Dos::set_faults(const DriveFaults& faults) {
-    faults_ = faults;
-    opens_ = 0;
-    written_since_faults_ = 0;
-}
-
 Dos::File* Dos::open(std::string_view name, std::string_view mode) {
     if (!take_open()) return nullptr;
     bool writing;
@@ -175,19 +140,17 @@ Dos::File* Dos::open(std::string_view name, std::string_view mode) {
         writing = true;
     else
         return nullptr;
-    auto host = resolve(name);
-    if (!host) return nullptr;
-    std::error_code ec;
-    if (fs::is_directory(*host, ec)) return nullptr;
+    DosDrive::Entry entry = drive_.lookup(name);
     auto file = std::make_unique<File>();
-    file->host = *host;
     file->writing = writing;
     if (writing) {
-        file->out = std::fopen(host->c_str(), "wb");
-        if (!file->out) return nullptr;
+        file->fd = drive_.create(entry, 0);
+        if (file->fd < 0) return nullptr;
     } else {
-        if (!fs::is_regular_file(*host, ec)) return nullptr;
-        auto raw = read_bytes(*host);
+        int fd = drive_.open(entry, true, false);
+        if (fd < 0) return nullptr;
+        auto raw = read_fd(fd);
+        ::close(fd);
         if (!raw) return nullptr;
         file->text = dos_text(*raw);
     }
@@ -223,17 +186,15 @@ bool Dos::write_raw(File& file, std::string_view bytes) {
         file.failed = true;
         return false;
     }
-    bool full = false;
-    if (faults_.disk_full_after) {
-        uint64_t room = *faults_.disk_full_after > written_since_faults_
-                            ? *faults_.disk_full_after - written_since_faults_
-                            : 0;
-        if (bytes.size() > room) {
-            bytes = bytes.substr(0, room);
-            full = true;
-        }
+    bool full = bytes.size() > room();
+    if (full) bytes = bytes.substr(0, static_cast<size_t>(room()));
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(file.fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
     }
-    size_t done = bytes.empty() ? 0 : std::fwrite(bytes.data(), 1, bytes.size(), file.out);
     written_since_faults_ += done;
     if (done != bytes.size() || full) {
         file.failed = true;
@@ -257,17 +218,16 @@ bool Dos::close(File* file) {
     auto it = std::find_if(files_.begin(), files_.end(),
                            [file](const auto& f) { return f.get() == file; });
     if (it == files_.end()) return false;
-    bool ok = true;
+    bool good = true;
     if ((*it)->writing) {
-        ok = std::fflush((*it)->out) == 0;
-        ok = std::fclose((*it)->out) == 0 && ok;
-        (*it)->out = nullptr;
-        if (faults_.fail_close) ok = false;
-        // A file that lost a write is not what the program wrote: its close says so too.
-        if ((*it)->failed) ok = false;
+        int fd = (*it)->fd;
+        (*it)->fd = -1;
+        good = ::close(fd) == 0;
+        if (faults_.fail_close) good = false;
+        if ((*it)->failed) good = false;
     }
     files_.erase(it);
-    return ok;
+    return good;
 }
 
 int Dos::copy(const std::vector<std::string>& args, std::string& out) {
@@ -289,20 +249,21 @@ int Dos::copy(const std::vector<std::string>& args, std::string& out) {
         out += "Too many parameters - " + names[2] + "\r\n";
         return 1;
     }
-    std::error_code ec;
-    auto src = resolve(names[0]);
-    if (!src || !fs::is_regular_file(*src, ec)) {
+    DosDrive::Entry src = drive_.lookup(names[0]);
+    if (src.kind != DosDrive::Entry::File) {
         out += "File not found - " + names[0] + "\r\n" + kCopied0;
         return 1;
     }
-    std::optional<fs::path> dst =
-        names.size() == 2 && !names_root(names[1]) ? resolve(names[1]) : std::optional(root_);
-    if (!dst) {
+    std::string target = names.size() == 2 && !names_root(names[1]) ? names[1] : "\\";
+    DosDrive::Entry dst = drive_.lookup(target);
+    if (dst.kind == DosDrive::Entry::Folder)
+        dst =
+            drive_.lookup(target + "\\" + host_dos_name(src.name.filename().string()).value_or(""));
+    if (dst.kind == DosDrive::Entry::Refused || dst.kind == DosDrive::Entry::Folder) {
         out += "Invalid path\r\n" + std::string(kCopied0);
         return 1;
     }
-    if (fs::is_directory(*dst, ec)) *dst /= src->filename();
-    if (fs::exists(*dst, ec) && fs::equivalent(*src, *dst, ec)) {
+    if (same_file(src, dst)) {
         out += "File cannot be copied onto itself\r\n" + std::string(kCopied0);
         return 1;
     }
@@ -310,26 +271,28 @@ int Dos::copy(const std::vector<std::string>& args, std::string& out) {
         out += "File not found - " + names[0] + "\r\n" + kCopied0;
         return 1;
     }
-    auto data = read_bytes(*src);
+    int in = drive_.open(src, true, false);
+    std::optional<std::string> data = in >= 0 ? read_fd(in) : std::nullopt;
+    if (in >= 0) ::close(in);
     if (!data) {
         out += "Read fault\r\n" + std::string(kCopied0);
         return 1;
     }
-    File target;
-    target.host = *dst;
-    target.writing = true;
-    if (take_open()) target.out = std::fopen(dst->c_str(), "wb");
-    if (!target.out) {
+    File copy;
+    copy.writing = true;
+    if (take_open()) copy.fd = drive_.create(dst, 0);
+    if (copy.fd < 0) {
         out += "File creation error\r\n" + std::string(kCopied0);
         return 1;
     }
-    bool ok = write_raw(target, *data);
-    ok = std::fflush(target.out) == 0 && ok;
-    ok = std::fclose(target.out) == 0 && ok;
-    if (faults_.fail_close) ok = false;
-    if (!ok) {
+    bool good = write_raw(copy, *data);
+    int fd = copy.fd;
+    copy.fd = -1;
+    good = ::close(fd) == 0 && good;
+    if (faults_.fail_close) good = false;
+    if (!good) {
         // A partial copy is worse than none.
-        fs::remove(*dst, ec);
+        ::unlink(dst.real.c_str());
         out += "Insufficient disk space\r\n" + std::string(kCopied0);
         return 1;
     }
@@ -346,24 +309,16 @@ int Dos::del(const std::vector<std::string>& args, std::string& out) {
         out += "Too many parameters - " + args[2] + "\r\n";
         return 1;
     }
-    std::error_code ec;
-    auto target = resolve(args[1]);
-    if (!target || !fs::is_regular_file(*target, ec)) {
+    DosDrive::Entry target = drive_.lookup(args[1]);
+    if (target.kind != DosDrive::Entry::File) {
         out += "File not found\r\n";
         return 1;
     }
-    if (is_read_only(*target) || !fs::remove(*target, ec) || ec) {
+    if (fault_read_only(target) || drive_.remove(target) != 0) {
         out += "Access denied\r\n";
         return 1;
     }
     return 0;
-}
-
-bool Dos::is_read_only(const fs::path& host) const {
-    if (faults_.read_only.empty()) return false;
-    std::optional<fs::path> ro = resolve(faults_.read_only);
-    std::error_code ec;
-    return ro && fs::exists(*ro, ec) && fs::equivalent(*ro, host, ec);
 }
 
 // REN SOURCE NEWNAME: renames a file of the drive's root folder; the new name is a plain file
@@ -377,30 +332,28 @@ int Dos::ren(const std::vector<std::string>& args, std::string& out) {
         out += "Too many parameters - " + args[3] + "\r\n";
         return 1;
     }
-    std::error_code ec;
-    auto source = resolve(args[1]);
-    if (!source || !fs::is_regular_file(*source, ec)) {
+    DosDrive::Entry source = drive_.lookup(args[1]);
+    if (source.kind != DosDrive::Entry::File) {
         out += "File not found\r\n";
         return 1;
     }
     const std::string& name = args[2];
-    if (name.empty() || name.find_first_of("\\/:") != std::string::npos || name == "." ||
-        name == "..") {
+    std::error_code ec;
+    bool in_root = source.name.parent_path() == fs::canonical(drive_.root(), ec);
+    if (!in_root || name.empty() || name.find_first_of("\\/:") != std::string::npos) {
         out += "Invalid parameter\r\n";
         return 1;
     }
-    auto target = resolve(source->parent_path() == root_ ? name : std::string());
-    if (!target || target->parent_path() != source->parent_path()) {
+    DosDrive::Entry target = drive_.lookup(name);
+    if (target.kind == DosDrive::Entry::Refused && target.name.empty()) {
         out += "Invalid parameter\r\n";
         return 1;
     }
-    if (fs::exists(*target, ec)) {
+    if (target.kind != DosDrive::Entry::Absent) {
         out += "Duplicate file name or file not found\r\n";
         return 1;
     }
-    bool refused = is_read_only(*source);
-    if (!refused) fs::rename(*source, *target, ec);
-    if (refused || ec) {
+    if (fault_read_only(source) || drive_.rename(source, target) != 0) {
         out += "Access denied\r\n";
         return 1;
     }
@@ -451,34 +404,11 @@ int Dos::system(std::string_view command, std::string& output) {
             output = "File creation error\r\n";
             return 1;
         }
-        bool ok = write_raw(*f, out);
-        ok = close(f) && ok;
-        if (!ok) code = code ? code : 1;
+        bool good = write_raw(*f, out);
+        good = close(f) && good;
+        if (!good) code = code ? code : 1;
     }
     return code;
-}
-
-void Dos::handle_int21(CpuRegs& regs) {
-    if (regs.ax == 0x6601) {
-        if (codepage_) {
-            regs.bx = static_cast<uint16_t>(*codepage_);
-            regs.dx = static_cast<uint16_t>(*codepage_);
-            regs.carry = false;
-        } else {
-            regs.ax = 0x0002;
-            regs.carry = true;
-        }
-        return;
-    }
-    if ((regs.ax >> 8) == 0x30) {  // DOS version: 6.22
-        regs.ax = 0x1606;
-        regs.bx = 0;
-        regs.cx = 0;
-        regs.carry = false;
-        return;
-    }
-    regs.ax = 0x0001;  // invalid function
-    regs.carry = true;
 }
 
 }  // namespace z7x

@@ -1,12 +1,15 @@
-// DOS on the simulated PC: drive C: is a host folder (also the current directory), text files
-// with DOS text semantics, the code page query and the command interpreter's COPY and DEL.
+// DOS on the simulated PC: the INT 21h service a program stands on. File handles (0-4 the
+// standard devices, 1 and 2 the console through the BIOS teletype), binary file I/O on drive C:
+// (DosDrive) with data by address in the PC's megabyte, DOS error codes with the carry flag,
+// console input and output, the time of day from the BIOS tick count, version, code page,
+// memory blocks over conventional memory (memory control blocks) and program exit.
 //
-// DOS names map into the folder without regard to letter case; a name that would leave the
-// folder (.., another drive, a device name, wildcards, a link pointing out) is a missing file.
+// The older text-file calls (open/gets/puts/close, system) serve the platform boundary until
+// the program's run-time library does all of this through INT 21h.
 #pragma once
 
+#include <array>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -14,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "machine/DosDrive.h"
 #include "machine/Machine.h"
 
 namespace z7x {
@@ -31,16 +35,44 @@ class Dos {
   public:
     class File;
 
-    Dos(std::filesystem::path drive_c, std::optional<int> codepage);
+    // The memory arena: the first memory control block, and the lowest segment a loader may
+    // give a program's PSP (its MCB lies one paragraph below).
+    static constexpr uint16_t kFirstProgramSegment = 0x0100;
+    // Where conventional memory ends (A000h), the arena's end.
+    static constexpr uint16_t kMemoryTop = 0xA000;
+    // The built-in program's notional PSP: one block of 10h paragraphs (256 bytes).
+    static constexpr uint16_t kBuiltInPspParagraphs = 0x10;
+    // Handles a program may hold open at once (the PSP's job file table), 0-4 included.
+    static constexpr int kHandles = 20;
+
+    Dos(Machine& machine, std::filesystem::path drive_c, std::optional<int> codepage);
     ~Dos();
     Dos(const Dos&) = delete;
     Dos& operator=(const Dos&) = delete;
 
-    const std::filesystem::path& root() const { return root_; }
+    // Sets up what DOS holds in memory at start: the memory arena with the built-in program's
+    // notional PSP. The machine calls it once its memory exists.
+    void power_on();
+
+    const std::filesystem::path& root() const { return drive_.root(); }
+    DosDrive& drive() { return drive_; }
+
+    // Lays out the memory arena for a program whose PSP is at `psp_segment`: its block of
+    // `paragraphs` (PSP included; MCB at psp_segment - 1, owned by the program) and the rest of
+    // conventional memory as one free block. A block reaching A000h takes all memory, as DOS
+    // gives it to a program it loads. False (nothing changed) when it does not fit.
+    bool place_program(uint16_t psp_segment, uint16_t paragraphs);
+    uint16_t current_psp() const { return psp_; }
+
+    bool handle_int21(CpuRegs& regs);  // false for a function this DOS does not have
+
+    void set_faults(const DriveFaults& faults);
+    const DriveFaults& faults() const { return faults_; }
+
+    // ---- The older text-file calls (until the run-time library reads files through INT 21h)
     // The host path that a DOS name stands for, or nullopt when it names nothing on drive C:.
     // Components that do not exist yet keep their name in upper case (as DOS stores them).
     std::optional<std::filesystem::path> resolve(std::string_view dos_name) const;
-
     // Text files. `mode` is "r" or "w" (a "t" may follow). Null when the file cannot be opened.
     File* open(std::string_view dos_name, std::string_view mode);
     // fgets: at most size - 1 characters up to and including a line feed; false at the end.
@@ -50,32 +82,68 @@ class Dos {
     bool puts(File* file, std::string_view text);  // false on an error (nothing or part written)
     bool close(File* file);                        // false on an error; the file is closed anyway
     bool is_open(const File* file) const;
-
-    // Runs a command line as the command interpreter would; returns its exit code and leaves
-    // what it would print in `output` (empty when redirected to NUL).
+    // Runs a command line as the command interpreter would (COPY, DEL, REN); returns its exit
+    // code and leaves what it would print in `output` (empty when redirected to NUL).
     int system(std::string_view command, std::string& output);
 
-    void handle_int21(CpuRegs& regs);
-
-    void set_faults(const DriveFaults& faults);
-    const DriveFaults& faults() const { return faults_; }
-
   private:
-    std::optional<std::filesystem::path> resolve_in_folder(std::string_view dos_name) const;
-    static bool names_root(std::string_view dos_name);  // "C:\\", "\\", "." and the like
+    // An open handle: a standard device or a host file.
+    struct Handle {
+        enum Kind { Console, Aux, Printer, File } kind = File;
+        int fd = -1;
+        bool readable = true, writable = true;
+        bool failed = false;  // a write failed or did not fit: the file is not what was written
+        explicit Handle(Kind k) : kind(k) {}
+        Handle(int f, bool r, bool w) : fd(f), readable(r), writable(w) {}
+        ~Handle();
+        Handle(const Handle&) = delete;
+        Handle& operator=(const Handle&) = delete;
+    };
+
+    // ---- INT 21h functions (DosService.cpp) ----
+    void console_out(uint8_t ch);
+    int console_in();  // the character input without echo, extended keys in two calls
+    void open_handle(CpuRegs& regs);
+    void create_handle(CpuRegs& regs);
+    void close_handle(CpuRegs& regs);
+    void read_handle(CpuRegs& regs);
+    void write_handle(CpuRegs& regs);
+    void seek_handle(CpuRegs& regs);
+    void delete_file(CpuRegs& regs);
+    void rename_file(CpuRegs& regs);
+    void file_attributes(CpuRegs& regs);
+    void time_of_day(CpuRegs& regs);
+    // Places a newly opened host descriptor in the lowest free handle; false when none is free.
+    bool take_handle(CpuRegs& regs, int fd, bool readable, bool writable);
+    Handle* handle(uint16_t number);
+
+    // ---- Memory blocks (DosMemory.cpp) ----
+    void allocate(CpuRegs& regs);
+    void release(CpuRegs& regs);
+    void resize(CpuRegs& regs);
+
+    // ---- Helpers ----
+    std::string read_name(uint16_t segment, uint16_t offset) const;  // an ASCIZ name in memory
     bool take_open();  // counts an open; false when the faults say this one fails
-    // Writes raw bytes to a file opened for writing, within the faults; false on an error.
+    bool fault_read_only(const DosDrive::Entry& entry) const;
+    // Bytes a write may still put on the drive, within the disk-full fault.
+    uint64_t room() const;
+    // Writes raw bytes to a file of the older calls, within the faults; false on an error.
     bool write_raw(File& file, std::string_view bytes);
     int copy(const std::vector<std::string>& args, std::string& out);
     int del(const std::vector<std::string>& args, std::string& out);
     int ren(const std::vector<std::string>& args, std::string& out);
-    bool is_read_only(const std::filesystem::path& host) const;
+    static bool names_root(std::string_view dos_name);  // "C:\\", "\\", "." and the like
 
-    std::filesystem::path root_;
+    Machine& machine_;
+    DosDrive drive_;
     std::optional<int> codepage_;
     DriveFaults faults_;
     int opens_ = 0;
     uint64_t written_since_faults_ = 0;
+    uint16_t psp_ = kFirstProgramSegment;
+    std::vector<std::unique_ptr<Handle>> handles_;  // kHandles entries; null when free
+    std::string console_line_;                      // a line typed for a read of handle 0
     std::vector<std::unique_ptr<File>> files_;
 };
 

@@ -63,7 +63,7 @@ uint16_t classic(uint16_t key) {
 }
 }  // namespace
 
-void Keyboard::handle_int16(CpuRegs& regs) {
+bool Keyboard::handle_int16(CpuRegs& regs) {
     switch (regs.ax >> 8) {
         case 0x00:
             regs.ax = classic(bios_read());
@@ -85,8 +85,9 @@ void Keyboard::handle_int16(CpuRegs& regs) {
             regs.ax = regs.ax & 0xFF00;  // no shift key is held
             break;
         default:
-            break;
+            return false;
     }
+    return true;
 }
 
 }  // namespace z7x

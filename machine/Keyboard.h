@@ -53,7 +53,9 @@ class Keyboard {
     // Console read without echo: the character; an extended key (character 00h or E0h)
     // gives 0 on one call and its scan code on the next.
     int getch();
-    void handle_int16(CpuRegs& regs);
+    // Whether the console read would find a character without waiting (INT 21h AH=06h/0Bh).
+    bool getch_ready() { return pending_scan_ || bios_status(); }
+    bool handle_int16(CpuRegs& regs);  // false for a function the BIOS does not have
 
   private:
     // Fills the one-key buffer from the source; with `wait` blocks until there is a key.

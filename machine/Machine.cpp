@@ -16,7 +16,7 @@ struct Machine::Impl {
           board(c.board),
           ram(kConventionalBytes),
           bios(machine),
-          dos(c.drive_c, c.codepage),
+          dos(machine, c.drive_c, c.codepage),
           keyboard(machine),
           clock(c.virtual_clock) {}
 
@@ -40,11 +40,41 @@ struct Machine::Impl {
         std::snprintf(line, sizeof line, format, a, b);
         trace(line);
     }
+    void emit_interrupt(int vector, const CpuRegs& in, bool served) {
+        char line[96];
+        std::snprintf(line, sizeof line, "int %02x ax=%04x bx=%04x cx=%04x dx=%04x%s",
+                      vector & 0xFF, in.ax, in.bx, in.cx, in.dx, served ? "" : " (not served)");
+        trace(line);
+    }
+    void store_ticks(uint32_t ticks) {
+        for (int i = 0; i < 4; ++i) ram[kBdaTicks + i] = static_cast<uint8_t>(ticks >> (8 * i));
+    }
+    bool handle_int1a(Machine& machine, CpuRegs& regs);
 };
+
+namespace {
+// The calls that read the clock: a run of them is one timed pause.
+bool reads_clock(int vector, const CpuRegs& regs) {
+    return (vector == 0x21 && (regs.ax >> 8) == 0x2C) || (vector == 0x1A && (regs.ax >> 8) == 0x00);
+}
+}  // namespace
+
+// The BIOS time services: AH=00h reads the tick count (CX:DX) and the midnight flag (AL).
+bool Machine::Impl::handle_int1a(Machine& machine, CpuRegs& regs) {
+    if ((regs.ax >> 8) != 0x00) return false;
+    uint32_t ticks = machine.read_tick_count();
+    regs.cx = static_cast<uint16_t>(ticks >> 16);
+    regs.dx = static_cast<uint16_t>(ticks);
+    regs.ax = ram[kBdaMidnight];
+    ram[kBdaMidnight] = 0;
+    return true;
+}
 
 Machine::Machine(const MachineConfig& config)
     : impl_(std::make_unique<Impl>(*this, config)), board_(&impl_->board), ram_(impl_->ram.data()) {
     impl_->bios.power_on();
+    impl_->dos.power_on();
+    impl_->store_ticks(impl_->clock.now());
 }
 Machine::~Machine() = default;
 
@@ -117,39 +147,58 @@ void Machine::out16(uint16_t port, uint16_t value) {
     impl_->board.out16(port, value);
 }
 
-void Machine::interrupt(int vector, CpuRegs& regs) {
-    impl_->in_clock_run = false;
-    if (impl_->tracing) {
-        char line[80];
-        std::snprintf(line, sizeof line, "int %02x ax=%04x bx=%04x cx=%04x dx=%04x", vector & 0xFF,
-                      regs.ax, regs.bx, regs.cx, regs.dx);
-        impl_->trace(line);
+bool Machine::interrupt(int vector, CpuRegs& regs) {
+    if (!reads_clock(vector, regs)) impl_->in_clock_run = false;
+    const CpuRegs in = regs;
+    bool served = false;
+    try {
+        switch (vector) {
+            case 0x10:
+                served = impl_->bios.handle_int10(regs);
+                break;
+            case 0x16:
+                served = impl_->keyboard.handle_int16(regs);
+                break;
+            case 0x1A:
+                served = impl_->handle_int1a(*this, regs);
+                break;
+            case 0x21:
+                served = impl_->dos.handle_int21(regs);
+                break;
+            case 0x7A:
+                served = impl_->bios.handle_int7a(regs);
+                break;
+            default:
+                break;  // nothing is installed there: the registers come back as they went in
+        }
+    } catch (...) {
+        // The call ended the run (exit, no key left, the PC stopped): it was made all the same.
+        if (impl_->tracing) impl_->emit_interrupt(vector, in, true);
+        throw;
     }
-    switch (vector) {
-        case 0x10:
-            impl_->bios.handle_int10(regs);
-            break;
-        case 0x16:
-            impl_->keyboard.handle_int16(regs);
-            break;
-        case 0x21:
-            impl_->dos.handle_int21(regs);
-            break;
-        case 0x7A:
-            impl_->bios.handle_int7a(regs);
-            break;
-        default:
-            break;  // nothing is installed there: the registers come back as they went in
-    }
+    if (impl_->tracing) impl_->emit_interrupt(vector, in, served);
+    return served;
 }
 
-TimeOfDay Machine::time_of_day() {
+uint32_t Machine::read_tick_count() {
     if (!impl_->in_clock_run) {
         impl_->in_clock_run = true;
         impl_->observer->on_timed_pause();
     }
     impl_->observer->on_idle();
-    return impl_->clock.read();
+    Clock& clock = impl_->clock;
+    uint32_t ticks = clock.read_ticks();
+    impl_->store_ticks(ticks);
+    if (clock.take_midnight()) impl_->ram[kBdaMidnight] = 1;
+    if (clock.missed_ticks() > kStalledTicks)
+        throw MachineStopped{
+            "the PC stopped: the program polls the clock with interrupts disabled, where the "
+            "clock cannot advance"};
+    return ticks;
+}
+
+TimeOfDay Machine::time_of_day() {
+    return Clock::from_ticks(read_tick_count());
 }
 
 void Machine::end_clock_run() {
@@ -172,6 +221,9 @@ bool Machine::interrupts_enabled() const {
 void Machine::set_interrupts_enabled(bool enabled) {
     impl_->in_clock_run = false;
     impl_->interrupts_enabled = enabled;
+    impl_->clock.set_interrupts_enabled(enabled);
+    // The count as the timer left it: standing still from the CLI, moved on at the STI.
+    if (enabled) impl_->store_ticks(impl_->clock.now());
     trace_line(enabled ? "sti" : "cli");
 }
 

@@ -38,6 +38,17 @@ struct MachineConfig {
 // Thrown out of a key wait when the key script has no key left (the run ends, exit status 3).
 struct KeyScriptExhausted {};
 
+// Thrown when the program ends itself (INT 21h AH=4Ch, AL the status). The runner catches it.
+struct ProgramExit {
+    int status;
+};
+
+// Thrown when the PC stopped and can never go on (exit status 5): the program polls the clock
+// with interrupts disabled, or the emulated processor faulted. `message` is one line.
+struct MachineStopped {
+    std::string message;
+};
+
 // What kind of key read is about to take a key (the screen record's second word).
 enum class KeyRead { Bios, Getch };
 
@@ -109,14 +120,19 @@ class Machine {
         else if (Board::decodes_memory(linear))
             board_->mem_write8(linear, value);
     }
-    void interrupt(int vector, CpuRegs& regs);
+    // A software interrupt. Returns false when the simulated PC does not serve that function
+    // (traced with " (not served)"; INT 21h also answers carry set, AX = 1).
+    bool interrupt(int vector, CpuRegs& regs);
     void trace_line(std::string_view line);  // "cli", "sti" and the like
     bool tracing() const;
 
     // ---- Services the platform boundary reaches without an interrupt ----------------------
-    // The time of day; the first read of a run of consecutive reads tells the observer that a
-    // timed pause begins.
-    TimeOfDay time_of_day();
+    // A read of the clock (INT 21h AH=2Ch, INT 1Ah AH=00h): the BIOS tick count, also stored at
+    // 0040:006Ch. The first read of a run of consecutive reads tells the observer that a timed
+    // pause begins. Polling with interrupts disabled far longer than any real wait stops the
+    // PC (MachineStopped).
+    uint32_t read_tick_count();
+    TimeOfDay time_of_day();  // read_tick_count as the time of day
     // The program did something other than read the clock: a following clock read starts a
     // new timed pause. (Port accesses and interrupts do this by themselves.)
     void end_clock_run();
@@ -131,6 +147,11 @@ class Machine {
     // Conventional memory, 640 KB from address 0, with the BIOS data area at 400h.
     std::vector<uint8_t>& conventional_memory();
     static constexpr uint32_t kConventionalBytes = 0xA0000;
+    // The BIOS data area's tick count (dword) and midnight flag (byte).
+    static constexpr uint32_t kBdaTicks = 0x46C;
+    static constexpr uint32_t kBdaMidnight = 0x470;
+    // Clock reads with interrupts off after which the PC counts as stopped: a minute of ticks.
+    static constexpr int64_t kStalledTicks = 1092;
 
   private:
     struct Impl;

@@ -28,7 +28,7 @@ void VideoBios::power_on() {
     set_mode(0x03);
 }
 
-void VideoBios::font_info(CpuRegs& regs) {
+bool VideoBios::font_info(CpuRegs& regs) {
     // AX=1130h: ES:BP the font, CX the height of the font on screen, DL the last row.
     int height = 0;
     switch (hi(regs.bx)) {
@@ -45,7 +45,7 @@ void VideoBios::font_info(CpuRegs& regs) {
             height = 16;
             break;
         default:
-            return;
+            return false;
     }
     uint16_t offset = machine_.board().font_offset(height);
     if (hi(regs.bx) == 0x04) offset = static_cast<uint16_t>(offset + 128 * 8);
@@ -53,100 +53,102 @@ void VideoBios::font_info(CpuRegs& regs) {
     regs.bp = offset;
     regs.cx = static_cast<uint16_t>(mode_.char_height);
     regs.dx = make(hi(regs.dx), static_cast<uint8_t>(mode_.rows - 1));
+    return true;
 }
 
-void VideoBios::handle_int10(CpuRegs& regs) {
+bool VideoBios::handle_int10(CpuRegs& regs) {
     uint8_t ah = hi(regs.ax), al = lo(regs.ax);
     switch (ah) {
         case 0x00:
             // The BIOS returns AL = 30h for the text modes, 20h otherwise, as VGA BIOSes do.
             if (set_mode(al)) regs.ax = make(ah, mode_.graphics() ? 0x20 : 0x30);
-            return;
+            return true;
         case 0x01:
             set_cursor_shape(hi(regs.cx), lo(regs.cx));
-            return;
+            return true;
         case 0x02:
             set_cursor(hi(regs.bx), hi(regs.dx), lo(regs.dx));
-            return;
+            return true;
         case 0x03: {
             int page = hi(regs.bx) & 7;
             regs.dx = make(static_cast<uint8_t>(cursor_row(page)),
                            static_cast<uint8_t>(cursor_col(page)));
             regs.cx = make(bda8(bda::kCursorShape + 1), bda8(bda::kCursorShape));
             regs.ax = 0;
-            return;
+            return true;
         }
         case 0x05:
             set_active_page(al);
-            return;
+            return true;
         case 0x06:
         case 0x07:
             scroll(ah == 0x06, al, hi(regs.bx), hi(regs.cx), lo(regs.cx), hi(regs.dx), lo(regs.dx));
-            return;
+            return true;
         case 0x08:
             regs.ax = read_cell(hi(regs.bx) & 7, cursor_row(hi(regs.bx) & 7),
                                 cursor_col(hi(regs.bx) & 7));
-            return;
+            return true;
         case 0x09:
         case 0x0A:
             write_char(al, lo(regs.bx), regs.cx, hi(regs.bx) & 7, ah == 0x0A);
-            return;
+            return true;
         case 0x0E:
             teletype(al, lo(regs.bx));
-            return;
+            return true;
         case 0x0F:
             regs.ax = make(static_cast<uint8_t>(mode_.cols),
                            bda8(bda::kMode) | (bda8(bda::kVideoControl) & 0x80));
             regs.bx = make(static_cast<uint8_t>(active_page()), lo(regs.bx));
-            return;
+            return true;
         case 0x11:
-            if (al == 0x30) font_info(regs);
-            return;
+            return al == 0x30 && font_info(regs);
         case 0x12:
-            if (lo(regs.bx) == 0x10) regs.bx = 0x0003;  // colour display, 256 KB or more
-            return;
+            if (lo(regs.bx) != 0x10) return false;
+            regs.bx = 0x0003;  // colour display, 256 KB or more
+            return true;
         case 0x1A:
-            if (al == 0x00) {
-                regs.ax = 0x001A;
-                regs.bx = 0x0008;  // VGA with a colour display
-            }
-            return;
+            if (al != 0x00) return false;
+            regs.ax = 0x001A;
+            regs.bx = 0x0008;  // VGA with a colour display
+            return true;
         case 0x4B:
-            if (al == 0x80 && machine_.config().vbios_4b80_al) regs.ax = make(ah, 0xAA);
-            return;
+            // Present only when the board's BIOS has the extension.
+            if (al != 0x80 || !machine_.config().vbios_4b80_al) return false;
+            regs.ax = make(ah, 0xAA);
+            return true;
         case 0x4F:
             switch (al) {
                 case 0x00:
                     vbe_info(regs);
-                    return;
+                    return true;
                 case 0x01:
                     vbe_mode_info(regs);
-                    return;
+                    return true;
                 case 0x02:
                     regs.ax = vesa_set_mode(regs.bx);
-                    return;
+                    return true;
                 case 0x03:
                     regs.ax = kVbeDone;
                     regs.bx = static_cast<uint16_t>(mode_.number);
-                    return;
+                    return true;
                 default:
                     regs.ax = kVbeFailed;
-                    return;
+                    return false;
             }
         case 0x50:
-            if (al == 0x01 && machine_.config().vbios_5001_bx) {
-                regs.ax = make(ah, 0x00);
-                regs.bx = *machine_.config().vbios_5001_bx;
-            }
-            return;
+            if (al != 0x01 || !machine_.config().vbios_5001_bx) return false;
+            regs.ax = make(ah, 0x00);
+            regs.bx = *machine_.config().vbios_5001_bx;
+            return true;
         default:
-            return;
+            return false;
     }
 }
 
-void VideoBios::handle_int7a(CpuRegs& regs) {
-    if (lo(regs.ax) == 0x08 && machine_.config().vbios_4b80_al)
-        regs.ax = make(hi(regs.ax), *machine_.config().vbios_4b80_al);
+bool VideoBios::handle_int7a(CpuRegs& regs) {
+    if (lo(regs.ax) != 0x08 || !machine_.config().vbios_4b80_al) return false;
+    regs.ax = make(hi(regs.ax), *machine_.config().vbios_4b80_al);
+    return true;
 }
 
 namespace {

@@ -64,8 +64,9 @@ class VideoBios {
     // The state after power-on: mode 03h set, as the system BIOS leaves it before DOS starts.
     void power_on();
 
-    void handle_int10(CpuRegs& regs);
-    void handle_int7a(CpuRegs& regs);
+    // Each returns false for a function this BIOS does not have (the registers unchanged).
+    bool handle_int10(CpuRegs& regs);
+    bool handle_int7a(CpuRegs& regs);
 
     // ---- What the front ends show ---------------------------------------------------------
     int current_mode() const { return mode_.number; }  // VESA numbers too
@@ -119,7 +120,7 @@ class VideoBios {
 
     void vbe_info(CpuRegs& regs);
     void vbe_mode_info(CpuRegs& regs);
-    void font_info(CpuRegs& regs);
+    bool font_info(CpuRegs& regs);
 
     Machine& machine_;
     ModeInfo mode_;

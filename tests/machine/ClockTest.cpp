@@ -21,7 +21,7 @@ TEST(Clock, VirtualTimeAdvancesOneTickPerRead) {
 }
 
 TEST(Clock, VirtualTimeWrapsAtMidnight) {
-    Clock clock(true, 24LL * 3600 * 1000 - 10);
+    Clock clock(true, 24LL * 3600 * 1000 - 100);  // before the day's last tick
     TimeOfDay t = clock.read();
     EXPECT_EQ(t.hour, 23);
     EXPECT_EQ(t.minute, 59);

@@ -41,7 +41,7 @@ TEST(DosNames, MapIntoDriveCWithoutRegardToCase) {
                    Case{".\\z10.log", "Z10.LOG"}, Case{"..\\x", ""}, Case{"sub\\..\\..\\x", ""},
                    Case{"d:\\x", ""}, Case{"NUL", ""}, Case{"con.txt", ""}, Case{"LPT1", ""},
                    Case{"*.bat", ""}, Case{"a?b", ""}, Case{"", ""}, Case{"c:\\", ""},
-                   Case{"/etc/passwd", "ETC/PASSWD"}}) {
+                   Case{"/etc/passwd", ""}, Case{"TEXT.TXT.", "TEXT.TXT"}}) {
         auto p = dos.resolve(c.name);
         if (!*c.host) {
             EXPECT_FALSE(p) << c.name;

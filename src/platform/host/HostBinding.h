@@ -6,10 +6,7 @@
 
 namespace z7x {
 
-// Thrown by DosExit: the program ends at once with this status. The runner catches it.
-struct ProgramExit {
-    int status;
-};
+// DosExit throws ProgramExit (machine/Machine.h): the program ends at once with that status.
 
 // The platform boundary's calls go to this machine from now on (null: none). Without a bound
 // machine, port and memory reads give FFh, writes do nothing, key reads throw
