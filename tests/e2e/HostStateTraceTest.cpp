@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
-#include <regex>
+
+#include <cctype>
+#include <string_view>
 
 #include "tests/support/RunZ7x.h"
 
@@ -53,14 +55,53 @@ TEST(HostState, OtherChipAndMemory) {
     EXPECT_EQ(s["gc"]["0x12"].get<int>() & 3, 1) << "memory-size field: 512 KB";
 }
 
+// Takes between min_digits and max_digits lower-case hexadecimal digits off the front of `s`.
+bool TakeHex(std::string_view& s, size_t min_digits, size_t max_digits) {
+    size_t n = 0;
+    while (n < s.size() && n < max_digits &&
+           (std::isdigit(static_cast<unsigned char>(s[n])) || (s[n] >= 'a' && s[n] <= 'f')))
+        ++n;
+    if (n < min_digits) return false;
+    s.remove_prefix(n);
+    return true;
+}
+
+bool TakeText(std::string_view& s, std::string_view text) {
+    if (s.substr(0, text.size()) != text) return false;
+    s.remove_prefix(text.size());
+    return true;
+}
+
+// One line of the trace as the host interface defines it: a port access, an interrupt with its
+// four registers (and " (not served)" when nobody serves it), or cli / sti.
+bool IsTraceLine(std::string_view s) {
+    if (s == "cli" || s == "sti") return true;
+    if (TakeText(s, "int ")) {
+        if (!TakeHex(s, 2, 2)) return false;
+        for (std::string_view reg : {" ax=", " bx=", " cx=", " dx="})
+            if (!TakeText(s, reg) || !TakeHex(s, 4, 4)) return false;
+        return s.empty() || s == " (not served)";
+    }
+    size_t value_digits = 0;
+    if (TakeText(s, "outw ") || TakeText(s, "inw "))
+        value_digits = 4;
+    else if (TakeText(s, "out ") || TakeText(s, "in "))
+        value_digits = 2;
+    else
+        return false;
+    return TakeHex(s, 1, 4) && TakeText(s, " ") && TakeHex(s, value_digits, value_digits) &&
+           s.empty();
+}
+
 TEST(HostTrace, EveryLineHasTheTraceForm) {
     RunResult r = RunZ7x({kQuit}, {}, RunFlags{.trace = true});
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_FALSE(r.trace.empty());
-    const std::regex form(
-        "(out [0-9a-f]{1,4} [0-9a-f]{2}|in [0-9a-f]{1,4} [0-9a-f]{2}|outw [0-9a-f]{1,4} "
-        "[0-9a-f]{4}|inw [0-9a-f]{1,4} [0-9a-f]{4}|int [0-9a-f]{2} ax=[0-9a-f]{4}.*|cli|sti)");
-    for (const std::string& line : r.trace) EXPECT_TRUE(std::regex_match(line, form)) << line;
+    for (const std::string& line : r.trace) EXPECT_TRUE(IsTraceLine(line)) << line;
+    // The checker itself refuses what is not a trace line.
+    for (const char* wrong : {"out 3ce", "out 3CE ff", "in 3cf 2", "outw 3d4 11", "int 10",
+                              "int 10 ax=0000 bx=0000 cx=0000", "cli ", "out 3ce ff x"})
+        EXPECT_FALSE(IsTraceLine(wrong)) << wrong;
 }
 
 TEST(HostTrace, ShowsTheProgramsPortAccessesInOrder) {
