@@ -82,6 +82,81 @@ TEST(RefreshMenu, OverviewRequestFromMenuToTheNextBoot) {
     EXPECT_EQ(Gc(b.state, "0x28") & 3, 0);
 }
 
+// The refresh listing of Part 1.3 as it stands on rows 2 to 9 from column 5.
+const char* const kListing[8] = {
+    " This monitor now is in advanced monitor type for more functions  ",
+    " You can choose what refresh rate is for a determined resolution  ",
+    "------------------------------------------------------------------",
+    "   640x480     800x600     1024x768     1280x1024     1600x1200   ",
+    "     60Hz        56Hz        85iHz        85iHz         85iHz     ",
+    "     72Hz        60Hz        60Hz         60Hz          60Hz      ",
+    "     75Hz        72Hz        72Hz         72Hz                    ",
+    "                 75Hz        75Hz         75Hz                    ",
+};
+
+// The listing with an asterisk at each column's code; a Z7710 has no 1600x1200 column (its
+// cells from listing column 49 up to the frame's right edge are blank on lines 4 to 8).
+std::vector<std::string> ExpectedListing(bool z7730, const std::vector<int>& codes) {
+    std::vector<std::string> lines(kListing, kListing + 8);
+    if (!z7730)
+        for (int line = 3; line <= 7; ++line)
+            for (int col = 54; col < 70 - kListLeft; ++col) lines[line][col] = ' ';
+    for (size_t i = 0; i < codes.size(); ++i) lines[4 + codes[i]][kMarkColumn[i]] = '*';
+    return lines;
+}
+
+struct ChipRates {
+    const char* chip;
+    std::vector<int> rates;  // items of each resolution menu the chip offers
+};
+
+// Every rate item of every resolution menu, chosen one after the other from the last item up
+// to the first, so that each choice moves that column's asterisk: after each Enter the listing
+// marks the rates chosen so far and nothing else changes in it.
+TEST(RefreshMenu, EveryRateItemMovesItsColumnsAsterisk) {
+    for (const ChipRates& c :
+         {ChipRates{"z7730", {3, 4, 4, 4, 2}}, ChipRates{"z7710", {3, 4, 4, 4}}}) {
+        SCOPED_TRACE(c.chip);
+        const bool z7730 = std::string(c.chip) == "z7730";
+        std::vector<std::string> keys = {"Enter"};
+        struct Choice {
+            size_t record;  // the record taken at the key after the Enter
+            std::vector<int> codes;
+        };
+        std::vector<Choice> choices;
+        std::vector<int> codes(c.rates.size(), 0);  // power-on: code 0 everywhere
+        for (size_t res = 0; res < c.rates.size(); ++res) {
+            if (res > 0) keys.push_back("Down");
+            keys.push_back("Enter");
+            keys.push_back("End");
+            for (int code = c.rates[res] - 1; code >= 0; --code) {
+                if (code < c.rates[res] - 1) keys.push_back("Up");
+                keys.push_back("Enter");
+                codes[res] = code;
+                choices.push_back({keys.size(), codes});
+            }
+            keys.push_back("Esc");
+        }
+        keys.push_back("Esc");
+        keys.push_back("Esc");
+        std::string script = "--keys=";
+        for (size_t i = 0; i < keys.size(); ++i) script += (i ? "," : "") + keys[i];
+        RunResult r = RunZ7x({"--chip=" + std::string(c.chip), script, "/NA"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        ASSERT_EQ(r.screens.size(), keys.size() + 1);
+        EXPECT_EQ(choices.size(), z7730 ? 17u : 15u);
+        for (const Choice& choice : choices) {
+            const Screen& s = r.screens[choice.record];
+            std::vector<std::string> shown;
+            for (int row = kListTop; row < kListTop + 8; ++row)
+                shown.push_back(s.text(kListLeft, row, 66));
+            EXPECT_EQ(shown, ExpectedListing(z7730, choice.codes)) << s.dump();
+            for (size_t i = 0; i < choice.codes.size(); ++i)
+                EXPECT_EQ(s.attr(kListLeft + kMarkColumn[i], kListTop + 4 + choice.codes[i]), 0x1F);
+        }
+    }
+}
+
 TEST(RefreshMenu, EveryMenuOpensOnTheRateInForce) {
     Z7xRun run;
     // 640x480 72 Hz, 800x600 75 Hz, 1024x768 72 Hz, 1280x1024 60 Hz, 1600x1200 60 Hz.
