@@ -51,7 +51,7 @@ class TerminalFrontEnd : public InteractiveFrontEnd {
         : terminal_(machine, [&machine] { return bios_video(machine).mode; }) {}
     KeySource& keys() override { return terminal_; }
     MachineObserver* observer() override { return &terminal_; }
-    void finish() override { restore_terminal_now(); }
+    void finish(bool program_ended) override { terminal_.finish(program_ended); }
 
   private:
     Terminal terminal_;

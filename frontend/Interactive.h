@@ -14,12 +14,14 @@ class InteractiveFrontEnd {
     virtual KeySource& keys() = 0;
     // Hears every key wait, timed pause and idle moment after the recorder; null for none.
     virtual MachineObserver* observer() { return nullptr; }
-    // The run is over (the program ended or no key will come): give the terminal back.
-    virtual void finish() {}
+    // The run is over: give the terminal back. `program_ended` when the program itself ended
+    // (not Ctrl+C, not a fault): what it printed stays on the terminal.
+    virtual void finish(bool program_ended) { (void)program_ended; }
 };
 
-// The interactive front end for this machine. Until the terminal view is in place, keys are
-// read from standard input, one line of key script at a time, and the screen is not shown.
+// The interactive front end for this machine: the terminal when standard input and output are
+// one (throws TerminalUnusable when it cannot show the screens), else key script lines read
+// from standard input with nothing shown.
 std::unique_ptr<InteractiveFrontEnd> make_interactive_front_end(Machine& machine);
 
 }  // namespace z7x

@@ -19,6 +19,7 @@
 #include "frontend/Recorder.h"
 #include "frontend/ScreenRecord.h"
 #include "frontend/StateFile.h"
+#include "frontend/Terminal.h"
 #include "machine/Keyboard.h"
 #include "machine/Machine.h"
 #include "platform/host/HostBinding.h"
@@ -209,7 +210,12 @@ int run_host(int argc, char** argv) {
         for (uint16_t key : inputs->keys) script.push(key);
         machine.set_key_source(&script);
     } else {
-        person = make_interactive_front_end(machine);
+        try {
+            person = make_interactive_front_end(machine);
+        } catch (const TerminalUnusable& e) {
+            complain(e.message);
+            return kExitBadOption;
+        }
         machine.set_key_source(&person->keys());
         recorder.set_next(person->observer());
     }
@@ -241,7 +247,7 @@ int run_host(int argc, char** argv) {
     machine.set_trace({});
     machine.set_observer(nullptr);
     recorder.finish();
-    if (person) person->finish();
+    if (person) person->finish(!keys_ran_out && !internal_error && status != 130);
     if (internal_error) complain("internal error: " + *internal_error);
     if (stopped) complain(*stopped);
     if (keys_ran_out)

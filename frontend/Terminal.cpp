@@ -2,24 +2,32 @@
 #include "frontend/Terminal.h"
 
 #include <curses.h>
+#include <langinfo.h>
 #include <term.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <clocale>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <exception>
 #include <string>
 #include <vector>
 
 #include "frontend/Cp437.h"
 #include "frontend/KeyScript.h"
+#include "frontend/Quote.h"
+#include "frontend/ScreenRecord.h"
+#include "machine/Clock.h"
 #include "machine/Display.h"
+#include "machine/DisplayDecode.h"
 #include "platform/host/HostBinding.h"
 
 namespace z7x {
@@ -29,6 +37,12 @@ using SteadyClock = std::chrono::steady_clock;
 
 // How often the view is redrawn at most while the program polls or waits out a delay.
 constexpr auto kRedrawInterval = std::chrono::milliseconds(40);
+// How often the keyboard is looked at for Ctrl+C while the program works without waiting.
+constexpr auto kInputInterval = std::chrono::milliseconds(20);
+// Two waits closer than this are a program spinning on the clock or the keyboard status.
+constexpr auto kSpinGap = std::chrono::milliseconds(1);
+// The PC's timer tick: 65536 periods of the 1.193182 MHz timer clock.
+constexpr double kTickMs = 65536.0 / 1193.182;
 
 // The 16 text colours of the VGA's default palette, as RGB.
 constexpr std::array<std::array<uint8_t, 3>, 16> kVgaPalette = {{
@@ -53,7 +67,56 @@ constexpr std::array<std::array<uint8_t, 3>, 16> kVgaPalette = {{
 // VGA colour number to the terminal's ANSI colour number (blue and red swap places).
 constexpr std::array<int, 16> kVgaToAnsi = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
 
-enum class ColourDepth { Ansi8, Ansi16, Xterm256, Direct };
+enum class ColourDepth { None, Ansi8, Ansi16, Xterm256, Direct };
+
+// Code page 437 glyphs that a terminal without UTF-8 shows from its line-drawing set (the
+// letter is the VT100 alternate character; ncurses substitutes ASCII where the terminal has no
+// such set), or as a plain ASCII character.
+struct StandIn {
+    char32_t glyph;
+    char ch;
+    bool line_drawing;
+};
+constexpr StandIn kStandIns[] = {
+    {U'┌', 'l', true},  {U'╔', 'l', true},  {U'╓', 'l', true},       {U'╒', 'l', true},
+    {U'┐', 'k', true},  {U'╗', 'k', true},  {U'╖', 'k', true},       {U'╕', 'k', true},
+    {U'└', 'm', true},  {U'╚', 'm', true},  {U'╙', 'm', true},       {U'╘', 'm', true},
+    {U'┘', 'j', true},  {U'╝', 'j', true},  {U'╜', 'j', true},       {U'╛', 'j', true},
+    {U'─', 'q', true},  {U'═', 'q', true},  {U'│', 'x', true},       {U'║', 'x', true},
+    {U'├', 't', true},  {U'╠', 't', true},  {U'╞', 't', true},       {U'╟', 't', true},
+    {U'┤', 'u', true},  {U'╣', 'u', true},  {U'╡', 'u', true},       {U'╢', 'u', true},
+    {U'┬', 'w', true},  {U'╦', 'w', true},  {U'╤', 'w', true},       {U'╥', 'w', true},
+    {U'┴', 'v', true},  {U'╩', 'v', true},  {U'╧', 'v', true},       {U'╨', 'v', true},
+    {U'┼', 'n', true},  {U'╬', 'n', true},  {U'╪', 'n', true},       {U'╫', 'n', true},
+    {U'░', 'a', true},  {U'▒', 'a', true},  {U'▓', 'a', true},       {U'█', '0', true},
+    {U'°', 'f', true},  {U'±', 'g', true},  {U'≤', 'y', true},       {U'≥', 'z', true},
+    {U'π', '{', true},  {U'£', '}', true},  {U'·', '~', true},       {U'∙', '~', true},
+    {U'↑', '-', true},  {U'↓', '.', true},  {U'←', ',', true},       {U'→', '+', true},
+    {U'▄', '_', false}, {U'▀', '"', false}, {U'▌', '[', false},      {U'▐', ']', false},
+    {U'■', '#', false}, {U'•', '*', false}, {U'►', '>', false},      {U'◄', '<', false},
+    {U'▲', '^', false}, {U'▼', 'v', false}, {U'\u00A0', ' ', false}, {U'☺', 'o', false},
+    {U'☻', 'o', false}, {U'♥', '*', false}, {U'♦', '*', false},      {U'♣', '*', false},
+    {U'♠', '*', false}, {U'○', 'o', false}, {U'◘', '#', false},      {U'◙', '#', false},
+};
+
+// Without colours a graphics picture is shown as characters of growing density.
+constexpr char kDensity[] = " .:-=+*#%@";
+
+// Terminal keys that have a key-script name.
+struct NamedKey {
+    int code;
+    const char* name;
+};
+constexpr NamedKey kNamedKeys[] = {
+    {KEY_UP, "Up"},       {KEY_DOWN, "Down"},
+    {KEY_LEFT, "Left"},   {KEY_RIGHT, "Right"},
+    {KEY_HOME, "Home"},   {KEY_END, "End"},
+    {KEY_PPAGE, "PgUp"},  {KEY_NPAGE, "PgDn"},
+    {KEY_ENTER, "Enter"}, {KEY_BACKSPACE, "Backspace"},
+    {KEY_A1, "KP7"},      {KEY_A3, "KP9"},
+    {KEY_B2, "KP5"},      {KEY_C1, "KP1"},
+    {KEY_C3, "KP3"},
+};
 
 std::atomic<bool> g_active{false};
 std::terminate_handler g_previous_terminate = nullptr;
@@ -67,6 +130,14 @@ void restore_on_signal(int sig) {
 struct Rgb {
     int r, g, b;
 };
+
+Rgb vga_rgb(int index) {
+    return {kVgaPalette[index][0], kVgaPalette[index][1], kVgaPalette[index][2]};
+}
+
+int luminance(Rgb c) {
+    return (c.r * 299 + c.g * 587 + c.b * 114) / 1000;
+}
 
 int nearest_vga(Rgb c) {
     int best = 0;
@@ -115,6 +186,71 @@ const char* colour_word(int bpp) {
     }
 }
 
+std::string env(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
+
+// Why this terminal cannot show the screens, or empty when it can. Looks the terminal type up
+// without touching the terminal.
+std::string terminal_problem() {
+    const std::string term = env("TERM");
+    if (term.empty())
+        return "TERM is not set, so z7x cannot tell how to draw on this terminal; set it to "
+               "the terminal's type (TERM=xterm-256color, for example) or run with --keys";
+    int err = 0;
+    if (setupterm(term.c_str(), STDOUT_FILENO, &err) != OK) {
+        if (err == -1)
+            return "no terminal descriptions (terminfo) are installed, so z7x cannot draw on "
+                   "TERM=" +
+                   shown(term, 40) + "; install ncurses-base or run with --keys";
+        return "the terminal type TERM=" + shown(term, 40) +
+               " is unknown here (no terminfo entry); set TERM to a known type "
+               "(xterm-256color, vt100) or run with --keys";
+    }
+    const char* cup = tigetstr(const_cast<char*>("cup"));
+    const bool hardcopy = tigetflag(const_cast<char*>("hc")) > 0;
+    del_curterm(cur_term);
+    if (hardcopy || cup == nullptr || cup == reinterpret_cast<char*>(-1))
+        return "this terminal (TERM=" + shown(term, 40) +
+               ") cannot move its cursor, so z7x cannot show its screens here; run with --keys "
+               "for a run without a screen";
+    return "";
+}
+
+// With COLORTERM=truecolor or 24bit the terminal takes direct colours even when its own
+// description does not say so: the same family's "-direct" description says how to send them.
+SCREEN* open_screen() {
+    const std::string colorterm = env("COLORTERM");
+    if (colorterm == "truecolor" || colorterm == "24bit") {
+        int err = 0;
+        const std::string term = env("TERM");
+        bool direct = false;
+        if (setupterm(term.c_str(), STDOUT_FILENO, &err) == OK) {
+            direct = tigetflag(const_cast<char*>("RGB")) > 0 ||
+                     tigetnum(const_cast<char*>("colors")) >= 0x1000000;
+            del_curterm(cur_term);
+        }
+        if (!direct) {
+            const std::string family = term.substr(0, term.find('-'));
+            for (const std::string& name : {family + "-direct", std::string("xterm-direct")}) {
+                if (setupterm(name.c_str(), STDOUT_FILENO, &err) != OK) continue;
+                del_curterm(cur_term);
+                if (SCREEN* s = newterm(name.c_str(), stdout, stdin)) return s;
+            }
+        }
+    }
+    return newterm(nullptr, stdout, stdin);
+}
+
+// Milliseconds until the timer's next tick.
+int ms_to_next_tick() {
+    using namespace std::chrono;
+    const double now = duration<double, std::milli>(system_clock::now().time_since_epoch()).count();
+    const double into = std::fmod(now, kTickMs);
+    return std::max(1, static_cast<int>(std::ceil(kTickMs - into)));
+}
+
 }  // namespace
 
 void restore_terminal_now() {
@@ -125,35 +261,89 @@ struct Terminal::Impl {
     Machine& machine;
     std::function<int()> current_mode;
     SCREEN* screen = nullptr;
-    ColourDepth depth = ColourDepth::Ansi16;
-    SteadyClock::time_point last_update{};
+    ColourDepth depth = ColourDepth::None;
+    bool utf8 = true;
+    SteadyClock::time_point last_update{}, last_input{}, last_idle{};
+    std::deque<uint16_t> pending;  // keys typed while the program was busy
+
+    // Where the picture sat in the scan when its mode came up: the terminal picture moves by
+    // as much as the sync positions move from there.
+    struct Signature {
+        bool graphics;
+        int width, height, htotal, vtotal, hdisplay, vdisplay;
+        bool operator==(const Signature&) const = default;
+    };
+    std::optional<Signature> signature;
+    int home_h = 0, home_v = 0;
 
     Impl(Machine& m, std::function<int()> mode) : machine(m), current_mode(std::move(mode)) {}
 
-    // The terminal's colour number for an RGB colour, or for VGA text colour `vga`.
-    int colour(Rgb c, int vga) const {
+    // ---- Colours and glyphs -------------------------------------------------------------
+
+    struct Paint {
+        int fg = -1, bg = -1;  // terminal colour numbers; -1 for none
+        attr_t attrs = A_NORMAL;
+    };
+
+    // The paint of a foreground on a background, given as VGA text colours (for the text
+    // colours of the terminal) and as the RGB the board shows.
+    Paint paint(int fg_vga, int bg_vga, Rgb fg, Rgb bg) const {
+        Paint p;
         switch (depth) {
             case ColourDepth::Direct:
-                return (c.r << 16) | (c.g << 8) | c.b;
+                p.fg = (fg.r << 16) | (fg.g << 8) | fg.b;
+                p.bg = (bg.r << 16) | (bg.g << 8) | bg.b;
+                break;
             case ColourDepth::Xterm256:
-                return vga >= 0 ? xterm256({kVgaPalette[vga][0], kVgaPalette[vga][1],
-                                            kVgaPalette[vga][2]})
-                                : xterm256(c);
+                p.fg = xterm256(fg_vga >= 0 ? vga_rgb(fg_vga) : fg);
+                p.bg = xterm256(bg_vga >= 0 ? vga_rgb(bg_vga) : bg);
+                break;
             case ColourDepth::Ansi16:
-                return kVgaToAnsi[vga >= 0 ? vga : nearest_vga(c)];
-            case ColourDepth::Ansi8:
-                return kVgaToAnsi[vga >= 0 ? vga : nearest_vga(c)] & 7;
+                p.fg = kVgaToAnsi[fg_vga >= 0 ? fg_vga : nearest_vga(fg)];
+                p.bg = kVgaToAnsi[bg_vga >= 0 ? bg_vga : nearest_vga(bg)];
+                break;
+            case ColourDepth::Ansi8: {
+                // Eight colours: the bright ones through bold.
+                int f = kVgaToAnsi[fg_vga >= 0 ? fg_vga : nearest_vga(fg)];
+                p.fg = f & 7;
+                p.bg = kVgaToAnsi[bg_vga >= 0 ? bg_vga : nearest_vga(bg)] & 7;
+                if (f >= 8) p.attrs |= A_BOLD;
+                break;
+            }
+            case ColourDepth::None: {
+                // A light background (the highlight bar) or a dark foreground on a coloured
+                // one (the shadow) in reverse video; a bright foreground in bold.
+                int fl = luminance(fg), bl = luminance(bg);
+                if (bl >= 128 || (fl < 100 && bl > 0)) p.attrs |= A_REVERSE;
+                if (fl >= 200 || (fg_vga >= 8 && fg_vga != 8)) p.attrs |= A_BOLD;
+                break;
+            }
         }
-        return 0;
+        return p;
     }
 
-    void put(int y, int x, char32_t ch, int fg, int bg, attr_t attrs) {
-        int pair = alloc_pair(fg, bg);
-        if (pair < 0) {
-            reset_color_pairs();
-            pair = alloc_pair(fg, bg);
+    void put(int y, int x, char32_t glyph, const Paint& p, attr_t extra = A_NORMAL) {
+        if (y < 0 || x < 0 || y >= LINES || x >= COLS) return;
+        wchar_t text[2] = {static_cast<wchar_t>(glyph), 0};
+        attr_t attrs = p.attrs | extra;
+        if (!utf8 && glyph >= 0x80) {
+            text[0] = L'?';
+            for (const StandIn& s : kStandIns)
+                if (s.glyph == glyph) {
+                    text[0] = static_cast<wchar_t>(s.ch);
+                    if (s.line_drawing) attrs |= A_ALTCHARSET;
+                    break;
+                }
         }
-        wchar_t text[2] = {static_cast<wchar_t>(ch), 0};
+        int pair = 0;
+        if (depth != ColourDepth::None) {
+            pair = alloc_pair(p.fg, p.bg);
+            if (pair < 0) {
+                reset_color_pairs();
+                pair = alloc_pair(p.fg, p.bg);
+            }
+            if (pair < 0) pair = 0;
+        }
         cchar_t cell;
         setcchar(&cell, text, attrs, 0, &pair);
         mvwadd_wch(stdscr, y, x, &cell);
@@ -194,7 +384,49 @@ struct Terminal::Impl {
         return {d[0] * 255 / 63, d[1] * 255 / 63, d[2] * 255 / 63};
     }
 
-    void draw_text(const Geometry&) {
+    // ---- Where the picture sits ---------------------------------------------------------
+
+    // How far the picture has moved from where its mode put it, in its own pixels.
+    std::pair<double, double> moved(const Geometry& g) {
+        const display::Scan s = display::decode(machine.board());
+        const Signature now{g.graphics, g.width,    g.height,  s.htotal,
+                            s.vtotal,   s.hdisplay, s.vdisplay};
+        // The picture begins this far after the leading edge of the sync pulse.
+        const int h = s.htotal - s.hsync_start, v = s.vtotal - s.vsync_start;
+        if (!signature || !(*signature == now)) {
+            signature = now;
+            home_h = h;
+            home_v = v;
+        }
+        if (s.hdisplay <= 0 || s.vdisplay <= 0) return {0, 0};
+        return {static_cast<double>(h - home_h) * g.width / s.hdisplay,
+                static_cast<double>(v - home_v) * g.height / s.vdisplay};
+    }
+
+    void status_line(int row, const Geometry& g, bool text) {
+        Timing t = timing(machine.board());
+        int mode = current_mode ? current_mode() : -1;
+        char mode_text[16];
+        if (mode >= 0x100)
+            std::snprintf(mode_text, sizeof mode_text, "%Xh", mode);
+        else
+            std::snprintf(mode_text, sizeof mode_text, "%02Xh", mode & 0xFF);
+        char what[48];
+        if (text)
+            std::snprintf(what, sizeof what, "text %dx%d", g.text_cols, g.text_rows);
+        else
+            std::snprintf(what, sizeof what, "%dx%d %s", g.width, g.height, colour_word(g.bpp));
+        char status[160];
+        std::snprintf(status, sizeof status, "%s %s, %.2f kHz / %.2f Hz%s", mode_text, what,
+                      t.hfreq_khz, t.vfreq_hz, t.interlaced ? " interlaced" : "");
+        const Paint p = paint(0, 15, {0, 0, 0}, {255, 255, 255});
+        for (int x = 0; x < COLS; ++x)
+            put(row, x, x < static_cast<int>(std::strlen(status)) ? status[x] : ' ', p);
+    }
+
+    // ---- Drawing ------------------------------------------------------------------------
+
+    void draw_text(const Geometry& g) {
         TextPage page = text_page(machine.board());
         if (page.cols > COLS || page.rows > LINES) {
             char text[200];
@@ -206,19 +438,31 @@ struct Terminal::Impl {
             return;
         }
         werase(stdscr);
+        // A 40-column page fills the width: every character two cells wide.
+        const int cw = (page.cols <= 40 && 2 * page.cols <= COLS) ? 2 : 1;
+        const bool status = LINES > page.rows;
+        const auto [mx, my] = moved(g);
+        const int rows_free = LINES - (status ? 1 : 0);
+        const int x0 = (COLS - page.cols * cw) / 2 +
+                       static_cast<int>(std::lround(mx * page.cols * cw / std::max(1, g.width)));
+        const int y0 = (rows_free - page.rows) / 2 +
+                       static_cast<int>(std::lround(my * page.rows / std::max(1, g.height)));
         bool blink_enabled = machine.board().reg(RegBlock::Attr, 0x10) & 0x08;
         for (int row = 0; row < page.rows; ++row) {
+            if (y0 + row >= rows_free) break;
             for (int col = 0; col < page.cols; ++col) {
                 size_t i = static_cast<size_t>(row) * page.cols + col;
                 uint8_t a = page.attrs[i];
                 int fg = a & 0x0F;
                 int bg = (a >> 4) & (blink_enabled ? 0x07 : 0x0F);
-                attr_t attrs = (blink_enabled && (a & 0x80)) ? A_BLINK : A_NORMAL;
-                int fgc = depth == ColourDepth::Direct ? colour(text_rgb(fg), -1) : colour({}, fg);
-                int bgc = depth == ColourDepth::Direct ? colour(text_rgb(bg), -1) : colour({}, bg);
-                put(row, col, cp437_to_unicode(page.chars[i]), fgc, bgc, attrs);
+                attr_t blink = (blink_enabled && (a & 0x80)) ? A_BLINK : A_NORMAL;
+                const Paint p = paint(fg, bg, text_rgb(fg), text_rgb(bg));
+                const char32_t glyph = cp437_to_unicode(page.chars[i]);
+                put(y0 + row, x0 + col * cw, glyph, p, blink);
+                if (cw == 2) put(y0 + row, x0 + col * cw + 1, U' ', p);
             }
         }
+        if (status) status_line(LINES - 1, g, true);
     }
 
     void draw_graphics(const Geometry& g) {
@@ -230,17 +474,19 @@ struct Terminal::Impl {
             return;
         }
         werase(stdscr);
-        // Fit the picture into cols x (2 * rows) half-block pixels, keeping its proportions
+        // Fit the picture into cols x (2 * rows) half-cell pixels, keeping its proportions
         // (a terminal cell is about twice as high as wide).
         double scale = std::min(static_cast<double>(cols) / image.width,
                                 static_cast<double>(2 * rows) / image.height);
         int w = std::max(1, static_cast<int>(image.width * scale));
         int h = std::max(2, static_cast<int>(image.height * scale)) & ~1;
-        int x0 = (cols - w) / 2, y0 = (rows - h / 2) / 2;
-        auto sample = [&](int px, int py) {
+        const auto [mx, my] = moved(g);
+        int x0 = (cols - w) / 2 + static_cast<int>(std::lround(mx * scale));
+        int y0 = (rows - h / 2) / 2 + static_cast<int>(std::lround(my * scale / 2));
+        auto sample = [&](int px, int py, int ph) {
             // Average of the source pixels that this terminal pixel covers.
             int sx0 = px * image.width / w, sx1 = std::max(sx0 + 1, (px + 1) * image.width / w);
-            int sy0 = py * image.height / h, sy1 = std::max(sy0 + 1, (py + 1) * image.height / h);
+            int sy0 = py * image.height / ph, sy1 = std::max(sy0 + 1, (py + 1) * image.height / ph);
             long r = 0, gr = 0, b = 0, n = 0;
             int stepx = std::max(1, (sx1 - sx0) / 4), stepy = std::max(1, (sy1 - sy0) / 4);
             for (int y = sy0; y < sy1; y += stepy)
@@ -250,26 +496,24 @@ struct Terminal::Impl {
                 }
             return Rgb{static_cast<int>(r / n), static_cast<int>(gr / n), static_cast<int>(b / n)};
         };
-        for (int cy = 0; cy < h / 2; ++cy)
+        for (int cy = 0; cy < h / 2; ++cy) {
+            if (y0 + cy >= rows) break;
             for (int cx = 0; cx < w; ++cx) {
-                Rgb top = sample(cx, 2 * cy), bottom = sample(cx, 2 * cy + 1);
-                put(y0 + cy, x0 + cx, U'\u2580', colour(top, -1), colour(bottom, -1), A_NORMAL);
+                if (depth == ColourDepth::None) {
+                    // One character a cell, its density the brightness there.
+                    int l = luminance(sample(cx, cy, h / 2));
+                    put(y0 + cy, x0 + cx, kDensity[l * (sizeof kDensity - 2) / 255], Paint{});
+                } else if (!utf8) {
+                    // Without the half block: one colour a cell.
+                    Rgb c = sample(cx, cy, h / 2);
+                    put(y0 + cy, x0 + cx, U' ', paint(-1, -1, c, c));
+                } else {
+                    Rgb top = sample(cx, 2 * cy, h), bottom = sample(cx, 2 * cy + 1, h);
+                    put(y0 + cy, x0 + cx, U'\u2580', paint(-1, -1, top, bottom));
+                }
             }
-        Timing t = timing(board);
-        int mode = current_mode ? current_mode() : -1;
-        char status[160];
-        char mode_text[16];
-        if (mode >= 0x100)
-            std::snprintf(mode_text, sizeof mode_text, "%Xh", mode);
-        else
-            std::snprintf(mode_text, sizeof mode_text, "%02Xh", mode & 0xFF);
-        std::snprintf(status, sizeof status, "%s %dx%d %s, %.1f kHz / %.0f Hz%s", mode_text,
-                      g.width, g.height, colour_word(g.bpp), t.hfreq_khz, t.vfreq_hz,
-                      t.interlaced ? " interlaced" : "");
-        int white = colour({255, 255, 255}, 15), black = colour({0, 0, 0}, 0);
-        for (int x = 0; x < cols; ++x) put(rows, x, U' ', black, white, A_NORMAL);
-        for (int i = 0; status[i] && i < cols; ++i)
-            put(rows, i, static_cast<unsigned char>(status[i]), black, white, A_NORMAL);
+        }
+        status_line(rows, g, false);
     }
 
     void draw() {
@@ -282,18 +526,73 @@ struct Terminal::Impl {
         doupdate();
         last_update = SteadyClock::now();
     }
+
+    // ---- Keys ---------------------------------------------------------------------------
+
+    // The key word of what the terminal sent; nullopt for nothing the PC has a key for.
+    std::optional<uint16_t> key_of(int kind, wint_t ch) {
+        if (kind == KEY_CODE_YES) {
+            if (ch == KEY_RESIZE) {
+                draw();
+                return std::nullopt;
+            }
+            for (const NamedKey& k : kNamedKeys)
+                if (static_cast<int>(ch) == k.code) return key_word(k.name);
+            if (ch >= KEY_F(1) && ch <= KEY_F(10))
+                return key_word("F" + std::to_string(static_cast<int>(ch - KEY_F(0))));
+            return std::nullopt;
+        }
+        if (ch == 3) {
+            // Ctrl+C ends the run like an exit of the program (status 130, as for SIGINT).
+            restore_terminal_now();
+            throw ProgramExit{130};
+        }
+        if (ch == '\r' || ch == '\n') return key_word("Enter");
+        if (ch == 27) return key_word("Esc");
+        if (ch == '\t') return key_word("Tab");
+        if (ch == 8 || ch == 127) return key_word("Backspace");
+        if (ch == ' ') return key_word("Space");
+        if (ch > ' ' && ch < 127) return key_word(std::string(1, static_cast<char>(ch)));
+        if (ch >= 1 && ch <= 26) {
+            // Ctrl+letter: the letter's scan code with the control character.
+            if (auto letter = key_word(std::string(1, static_cast<char>('a' + ch - 1))))
+                return static_cast<uint16_t>((*letter & 0xFF00) | ch);
+        }
+        return std::nullopt;
+    }
+
+    // Takes what the terminal has sent into `pending`, waiting up to `timeout_ms` (-1: until
+    // something comes) for the first of it.
+    void read_input(int timeout_ms) {
+        last_input = SteadyClock::now();
+        wtimeout(stdscr, timeout_ms);
+        for (;;) {
+            wint_t ch = 0;
+            int kind = wget_wch(stdscr, &ch);
+            if (kind == ERR) return;
+            if (auto key = key_of(kind, ch)) pending.push_back(*key);
+            wtimeout(stdscr, 0);
+        }
+    }
+
+    std::optional<uint16_t> take_pending() {
+        if (pending.empty()) return std::nullopt;
+        uint16_t key = pending.front();
+        pending.pop_front();
+        return key;
+    }
 };
 
 Terminal::Terminal(Machine& machine, std::function<int()> current_mode)
     : impl_(std::make_unique<Impl>(machine, std::move(current_mode))) {
     std::setlocale(LC_ALL, "");
+    if (std::string problem = terminal_problem(); !problem.empty()) throw TerminalUnusable{problem};
+    impl_->utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     set_escdelay(25);
-    impl_->screen = newterm(nullptr, stdout, stdin);
-    if (!impl_->screen) {
-        std::fprintf(stderr, "z7x: this terminal cannot be used (TERM=%s)\n",
-                     std::getenv("TERM") ? std::getenv("TERM") : "");
-        std::exit(2);
-    }
+    impl_->screen = open_screen();
+    if (!impl_->screen)
+        throw TerminalUnusable{"this terminal (TERM=" + shown(env("TERM"), 40) +
+                               ") cannot be used"};
     set_term(impl_->screen);
     g_active = true;
     raw();
@@ -301,15 +600,14 @@ Terminal::Terminal(Machine& machine, std::function<int()> current_mode)
     nonl();
     keypad(stdscr, TRUE);
     curs_set(0);
-    if (has_colors()) {
-        start_color();
+    if (has_colors() && start_color() == OK) {
         if (tigetflag(const_cast<char*>("RGB")) > 0 && COLORS >= 0x1000000)
             impl_->depth = ColourDepth::Direct;
         else if (COLORS >= 256)
             impl_->depth = ColourDepth::Xterm256;
         else if (COLORS >= 16)
             impl_->depth = ColourDepth::Ansi16;
-        else
+        else if (COLORS >= 8)
             impl_->depth = ColourDepth::Ansi8;
     }
     for (int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL})
@@ -328,11 +626,44 @@ Terminal::~Terminal() {
     if (impl_->screen) delscreen(impl_->screen);
 }
 
+void Terminal::finish(bool show_console) {
+    if (!g_active) return;
+    restore_terminal_now();
+    if (!show_console) return;
+    const Board& board = impl_->machine.board();
+    if (geometry(board).graphics) return;
+    const TextPage page = text_page(board);
+    // The cursor is where the DOS prompt comes: the lines above it, and its own line before it.
+    const BiosVideo bios = bios_video(impl_->machine);
+    const int cursor_row = bios.cursor_row - 1, cursor_col = bios.cursor_col - 1;
+    const int rows = std::min(page.rows, cursor_row + 1);
+    std::string out;
+    for (int row = 0; row < rows; ++row) {
+        const int cols = row == cursor_row ? std::min(page.cols, cursor_col) : page.cols;
+        std::string line;
+        for (int col = 0; col < cols; ++col) {
+            const char32_t glyph =
+                cp437_to_unicode(page.chars[static_cast<size_t>(row) * page.cols + col]);
+            if (impl_->utf8 || glyph < 0x80)
+                append_utf8(line, glyph);
+            else
+                line += '?';
+        }
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        if (row < cursor_row || !line.empty()) out += line + '\n';
+    }
+    // Blank lines at the top (a cleared screen) are not worth keeping.
+    const size_t first = out.find_first_not_of('\n');
+    if (first != std::string::npos) std::fputs(out.c_str() + first, stdout);
+    std::fflush(stdout);
+}
+
 void Terminal::redraw() {
     update(true);
 }
 
 void Terminal::update(bool force) {
+    if (!g_active) return;
     if (!force && SteadyClock::now() - impl_->last_update < kRedrawInterval) return;
     impl_->draw();
 }
@@ -340,106 +671,33 @@ void Terminal::update(bool force) {
 void Terminal::before_key(KeyRead) {
     update(true);
 }
+
 void Terminal::on_idle() {
+    if (!g_active) return;
     update(false);
+    const auto now = SteadyClock::now();
+    if (!impl_->machine.clock().is_virtual() && now - impl_->last_idle < kSpinGap) {
+        // The program spins: nothing it reads can change before the next tick or a key.
+        if (impl_->pending.empty()) impl_->read_input(ms_to_next_tick());
+    } else if (now - impl_->last_input >= kInputInterval) {
+        impl_->read_input(0);
+    }
+    impl_->last_idle = SteadyClock::now();
 }
+
 void Terminal::on_timed_pause() {
     update(true);
 }
 
 std::optional<uint16_t> Terminal::next_key(bool wait) {
-    update(!wait ? false : true);
-    for (;;) {
-        wtimeout(stdscr, wait ? 100 : 0);
-        wint_t ch = 0;
-        int kind = wget_wch(stdscr, &ch);
-        if (kind == ERR) {
-            if (!wait) return std::nullopt;
-            continue;
-        }
-        std::optional<uint16_t> word;
-        if (kind == KEY_CODE_YES) {
-            switch (ch) {
-                case KEY_RESIZE:
-                    update(true);
-                    continue;
-                case KEY_UP:
-                    word = key_word("Up");
-                    break;
-                case KEY_DOWN:
-                    word = key_word("Down");
-                    break;
-                case KEY_LEFT:
-                    word = key_word("Left");
-                    break;
-                case KEY_RIGHT:
-                    word = key_word("Right");
-                    break;
-                case KEY_HOME:
-                    word = key_word("Home");
-                    break;
-                case KEY_END:
-                    word = key_word("End");
-                    break;
-                case KEY_PPAGE:
-                    word = key_word("PgUp");
-                    break;
-                case KEY_NPAGE:
-                    word = key_word("PgDn");
-                    break;
-                case KEY_ENTER:
-                    word = key_word("Enter");
-                    break;
-                case KEY_BACKSPACE:
-                    word = key_word("Backspace");
-                    break;
-                case KEY_A1:
-                    word = key_word("KP7");
-                    break;
-                case KEY_A3:
-                    word = key_word("KP9");
-                    break;
-                case KEY_B2:
-                    word = key_word("KP5");
-                    break;
-                case KEY_C1:
-                    word = key_word("KP1");
-                    break;
-                case KEY_C3:
-                    word = key_word("KP3");
-                    break;
-                default:
-                    if (ch >= KEY_F(1) && ch <= KEY_F(10)) {
-                        char name[8];
-                        std::snprintf(name, sizeof name, "F%d", static_cast<int>(ch - KEY_F(0)));
-                        word = key_word(name);
-                    }
-                    break;
-            }
-        } else if (ch == 3) {
-            // Ctrl+C ends the run like an exit of the program (status 130, as for SIGINT).
-            restore_terminal_now();
-            throw ProgramExit{130};
-        } else if (ch == '\r' || ch == '\n') {
-            word = key_word("Enter");
-        } else if (ch == 27) {
-            word = key_word("Esc");
-        } else if (ch == '\t') {
-            word = key_word("Tab");
-        } else if (ch == 8 || ch == 127) {
-            word = key_word("Backspace");
-        } else if (ch == ' ') {
-            word = key_word("Space");
-        } else if (ch > ' ' && ch < 127) {
-            word = key_word(std::string(1, static_cast<char>(ch)));
-        } else if (ch >= 1 && ch <= 26) {
-            // Ctrl+letter: the letter's scan code with the control character.
-            if (auto letter = key_word(std::string(1, static_cast<char>('a' + ch - 1))))
-                word = static_cast<uint16_t>((*letter & 0xFF00) | ch);
-        }
-        if (word) return word;
-        if (!wait) return std::nullopt;
+    update(wait);
+    if (auto key = impl_->take_pending()) return key;
+    if (!wait) {
+        if (SteadyClock::now() - impl_->last_input >= kInputInterval) impl_->read_input(0);
+        return impl_->take_pending();
     }
+    while (impl_->pending.empty()) impl_->read_input(250);
+    return impl_->take_pending();
 }
 
 }  // namespace z7x

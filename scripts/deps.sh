@@ -2,7 +2,7 @@
 # Installs the Debian packages that building and testing z7x need (once; later runs skip it).
 set -euo pipefail
 packages=(build-essential cmake clang libgtest-dev libgmock-dev libbenchmark-dev
-  libncurses-dev libpng-dev nlohmann-json3-dev libfreetype-dev tmux python3
+  libncurses-dev ncurses-term libpng-dev nlohmann-json3-dev libfreetype-dev tmux python3
   dosbox xvfb xdotool)
 missing=()
 for p in "${packages[@]}"; do

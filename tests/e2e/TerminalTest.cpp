@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -43,7 +44,9 @@ bool have_tmux() {
 // One tmux server of its own, with one pane running z7x.
 class Pane {
   public:
-    Pane(int cols, int rows, const std::vector<std::string>& args) {
+    // `env` is put before z7x on its command line (TERM, LANG, COLORTERM).
+    Pane(int cols, int rows, const std::vector<std::string>& args,
+         const std::string& env = "TERM=xterm-256color") {
         socket_ = "z7x-test-" + std::to_string(getpid()) + "-" + std::to_string(counter_++);
         dir_ = fs::temp_directory_path() / socket_;
         fs::create_directories(dir_ / "c");
@@ -54,7 +57,7 @@ class Pane {
         std::string script =
             z7x + "; echo EXIT=$?; stty -a | grep -q ' echo ' && echo ECHO=on; sleep 60";
         tmux("-f /dev/null new-session -d -x " + std::to_string(cols) + " -y " +
-             std::to_string(rows) + " " + shell_quote("TERM=xterm-256color " + script));
+             std::to_string(rows) + " " + shell_quote("env " + env + " " + script));
         tmux("set-option -g status off");
     }
     ~Pane() {
@@ -97,6 +100,17 @@ class Pane {
     }
     void resize(int cols, int rows) const {
         tmux("resize-window -t 0 -x " + std::to_string(cols) + " -y " + std::to_string(rows));
+    }
+
+    const fs::path& dir() const { return dir_; }
+    // The process id of z7x (the child of the pane's shell); 0 when there is none.
+    int z7x_pid() const {
+        std::string shell = tmux("display-message -p -t 0 '#{pane_pid}'");
+        while (!shell.empty() && (shell.back() == '\n' || shell.back() == ' ')) shell.pop_back();
+        std::ifstream children("/proc/" + shell + "/task/" + shell + "/children");
+        int pid = 0;
+        children >> pid;
+        return pid;
     }
 
   private:
@@ -159,7 +173,9 @@ TEST(Terminal, HighlightBarIsDrawnInTheHighlightColours) {
     EXPECT_EQ(rows[12].find("48;5;248"), std::string::npos) << rows[12];
 }
 
-TEST(Terminal, LargerTerminalShowsThePageInTheTopLeftCorner) {
+// A larger terminal shows the page in its middle, with a status line naming the mode and the
+// timing at the bottom.
+TEST(Terminal, LargerTerminalCentresThePageAndShowsTheTiming) {
     REQUIRE_TMUX();
     RunResult headless = RunZ7x({"--keys=Esc,N"});
     ASSERT_FALSE(headless.screens.empty()) << headless.err;
@@ -167,11 +183,13 @@ TEST(Terminal, LargerTerminalShowsThePageInTheTopLeftCorner) {
     ASSERT_TRUE(pane.wait_for("Refresh Rate"));
     pane.settle();
     auto lines = pane.lines();
-    ASSERT_GE(lines.size(), 25u);
+    ASSERT_EQ(lines.size(), 30u);
+    // 100 - 80 columns and 29 - 25 rows to spare: 10 columns and 2 rows on each side.
     for (int row = 1; row <= 25; ++row)
-        EXPECT_EQ(trim_right(lines[row - 1]), record_row(headless.screens[0], row))
+        EXPECT_EQ(trim_right(lines[row + 1]),
+                  std::string(10, ' ') + record_row(headless.screens[0], row))
             << "row " << row;
-    for (size_t row = 25; row < lines.size(); ++row) EXPECT_EQ(trim_right(lines[row]), "");
+    EXPECT_EQ(trim_right(lines[29]), "03h text 80x25, 31.47 kHz / 70.09 Hz");
 }
 
 TEST(Terminal, SmallTerminalAsksForALargerOneUntilResized) {
@@ -201,4 +219,179 @@ TEST(Terminal, NormalEndRestoresTheTerminal) {
     pane.keys("Escape");
     ASSERT_TRUE(pane.wait_for("EXIT=0"));
     EXPECT_TRUE(pane.wait_for("ECHO=on"));
+}
+
+// Terminals that cannot show the screens say so in one line and end with status 2; a terminal
+// without colours shows them with reverse video for the highlight bar.
+struct TermCase {
+    const char* env;
+    const char* shows;  // on the pane; for an unusable terminal, in its one-line message
+    bool usable;
+};
+
+class TerminalTypes : public ::testing::TestWithParam<TermCase> {};
+
+TEST_P(TerminalTypes, ShowTheScreensOrSayWhyNot) {
+    REQUIRE_TMUX();
+    const TermCase& c = GetParam();
+    Pane pane(80, 25, {"/NA"}, c.env);
+    ASSERT_TRUE(pane.wait_for(c.shows)) << pane.capture();
+    if (!c.usable) {
+        EXPECT_TRUE(pane.wait_for("EXIT=2")) << pane.capture();
+        EXPECT_TRUE(pane.wait_for("ECHO=on"));
+        return;
+    }
+    pane.settle();
+    std::vector<std::string> rows;
+    std::istringstream in(pane.capture(true));
+    for (std::string line; std::getline(in, line);) rows.push_back(line);
+    ASSERT_GE(rows.size(), 13u);
+    EXPECT_NE(rows[11].find("\033[7m"), std::string::npos) << rows[11];  // the highlight bar
+    EXPECT_EQ(rows[11].find("48;"), std::string::npos) << rows[11];      // and no colour
+    pane.keys("Escape");
+    EXPECT_TRUE(pane.wait_for("EXIT=0"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, TerminalTypes,
+                         ::testing::Values(TermCase{"TERM=vt100", "Refresh Rate", true},
+                                           TermCase{"TERM=dumb", "cannot move its cursor", false},
+                                           TermCase{"TERM=no-such-terminal",
+                                                    "TERM=no-such-terminal is unknown", false},
+                                           TermCase{"TERM=", "TERM is not set", false},
+                                           TermCase{"-u TERM", "TERM is not set", false}));
+
+// Without UTF-8 the frames come from the terminal's line-drawing set and the shading is still
+// there: no row of the main menu is blank.
+TEST(Terminal, FramesShowWithoutUtf8) {
+    REQUIRE_TMUX();
+    Pane pane(80, 25, {"/NA"}, "TERM=xterm-256color LANG=C LC_ALL=C");
+    ASSERT_TRUE(pane.wait_for("Refresh Rate"));
+    auto lines = pane.lines();
+    ASSERT_EQ(lines.size(), 25u);
+    for (size_t row = 0; row < lines.size(); ++row)
+        EXPECT_NE(trim_right(lines[row]), "") << "row " << row + 1;
+    // Line-drawing characters, not question marks: tmux keeps them as the VT100 letters.
+    EXPECT_EQ(lines[0].find('?'), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[4].find('?'), std::string::npos) << lines[4];
+}
+
+// The colours a terminal is sent: eight colours with bold for the bright ones, or the DAC's own
+// colours when COLORTERM says the terminal takes them.
+struct ColourCase {
+    const char* env;
+    int row;             // 1-based row of the main menu
+    const char* wanted;  // in the row's escapes
+    const char* unwanted;
+};
+
+class TerminalColours : public ::testing::TestWithParam<ColourCase> {};
+
+TEST_P(TerminalColours, UseWhatTheTerminalHas) {
+    REQUIRE_TMUX();
+    const ColourCase& c = GetParam();
+    Pane pane(80, 25, {"/NA"}, c.env);
+    ASSERT_TRUE(pane.wait_for("Refresh Rate"));
+    pane.settle();
+    std::vector<std::string> rows;
+    std::istringstream in(pane.capture(true));
+    for (std::string line; std::getline(in, line);) rows.push_back(line);
+    ASSERT_GE(rows.size(), static_cast<size_t>(c.row));
+    const std::string& row = rows[c.row - 1];
+    EXPECT_NE(row.find(c.wanted), std::string::npos) << row;
+    EXPECT_EQ(row.find(c.unwanted), std::string::npos) << row;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminal, TerminalColours,
+    ::testing::Values(
+        // Row 1: bright white (bold white) frame on blue; no bright colour numbers (90-97).
+        ColourCase{"TERM=screen", 1, "\033[1m\033[37m\033[44m", "\033[97m"},
+        // Row 12: the highlight bar's light grey straight from the DAC.
+        ColourCase{"TERM=xterm-256color COLORTERM=truecolor", 12, "48;2;170;170;170", "48;5;"}));
+
+// Ctrl+C ends an automatic run at once, not at its next key wait.
+TEST(Terminal, CtrlCEndsAnAutomaticRunAtOnce) {
+    REQUIRE_TMUX();
+    Pane pane(100, 40, {"AUTOTEST", "DELAY", "3"});
+    ASSERT_TRUE(pane.wait_for("M o d e   0 1 h"));  // 40 columns, two cells each
+    pane.keys("C-c");
+    EXPECT_TRUE(pane.wait_for("EXIT=130", 1000)) << pane.capture();
+    EXPECT_TRUE(pane.wait_for("ECHO=on"));
+}
+
+// A timed pause on the real clock sleeps: z7x uses almost no processor time while it waits.
+TEST(Terminal, TimedPauseSleeps) {
+    REQUIRE_TMUX();
+    Pane pane(100, 40, {"AUTOTEST", "DELAY", "3"});
+    ASSERT_TRUE(pane.wait_for("M o d e   0 1 h"));  // 40 columns, two cells each
+    const int pid = pane.z7x_pid();
+    ASSERT_GT(pid, 0);
+    auto cpu_seconds = [pid] {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        std::istringstream fields(text.substr(text.rfind(')') + 2));
+        std::string field;
+        long utime = 0, stime = 0;
+        for (int i = 3; i <= 15 && fields >> field; ++i) {
+            if (i == 14) utime = std::stol(field);
+            if (i == 15) stime = std::stol(field);
+        }
+        return static_cast<double>(utime + stime) / sysconf(_SC_CLK_TCK);
+    };
+    const double before = cpu_seconds();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const double used = cpu_seconds() - before;
+    EXPECT_LT(used, 0.1) << "processor time in 2 s of pauses";
+    pane.keys("C-c");
+    EXPECT_TRUE(pane.wait_for("EXIT=130"));
+}
+
+// In a CENTER run the arrow keys move the picture in the terminal as they move it on the monitor.
+TEST(Terminal, CentringMovesThePicture) {
+    REQUIRE_TMUX();
+    Pane pane(100, 30, {"CENTER"});
+    ASSERT_TRUE(pane.wait_for("Refresh Rate"));
+    // Mode Test, Text Mode Test, mode 03h.
+    for (const char* k : {"Down", "Enter", "Enter", "Down", "Down", "Down", "Enter"}) {
+        pane.keys(k);
+        pane.settle();
+    }
+    auto column_of_title = [&pane] {
+        for (const std::string& line : pane.lines())
+            if (size_t at = line.find("Mode 03h"); at != std::string::npos)
+                return static_cast<int>(at);
+        return -1;
+    };
+    auto row_of_title = [&pane] {
+        auto lines = pane.lines();
+        for (size_t row = 0; row < lines.size(); ++row)
+            if (lines[row].find("Mode 03h") != std::string::npos) return static_cast<int>(row);
+        return -1;
+    };
+    ASSERT_TRUE(pane.wait_for("Mode 03h"));
+    const int x = column_of_title(), y = row_of_title();
+    ASSERT_GE(x, 0);
+    for (int i = 0; i < 3; ++i) pane.keys("Right");
+    pane.settle();
+    EXPECT_EQ(column_of_title(), x + 3);
+    // Sixteen scan lines make one text row.
+    for (int i = 0; i < 16; ++i) pane.keys("Down");
+    pane.settle();
+    EXPECT_EQ(row_of_title(), y + 1);
+    EXPECT_NE(pane.capture().find("03h text 80x25"), std::string::npos);
+}
+
+// What the program prints as it ends stays on the terminal, as at the DOS prompt.
+TEST(Terminal, ConsoleLinesStayAfterTheEnd) {
+    REQUIRE_TMUX();
+    Pane pane(80, 25, {});
+    ASSERT_TRUE(pane.wait_for("Refresh Rate"));
+    pane.keys("Escape");
+    pane.settle();
+    pane.keys("Y");  // no C:\AUTOEXEC.BAT to change: the editor says so
+    ASSERT_TRUE(pane.wait_for("EXIT=0"));
+    auto lines = pane.lines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(trim_right(lines[0]), "Open autoexec.z10 error!");
+    EXPECT_EQ(trim_right(lines[1]), "EXIT=0");
 }
