@@ -105,8 +105,7 @@ int IsRefresh(unsigned char* pszString) {
     Window* pSavedParent[REFRESH_RESOLUTIONS];
     for (int k = 0; k < REFRESH_RESOLUTIONS; k++) {
         Window* pMenu = RateMenu[k].pMenu;
-        const int iRoom = (int)(sizeof(pMenu->SubWindow) / sizeof(pMenu->SubWindow[0]));
-        if (pMenu->GetChildNum() + RateMenu[k].iRates > iRoom) return 0;
+        if (pMenu->GetChildNum() + RateMenu[k].iRates > WINDOW_MAX_CHILDREN) return 0;
         iSavedItems[k] = pMenu->GetChildNum();
         pSavedParent[k] = pMenu->GetParent();
     }

@@ -53,7 +53,7 @@ Window::Window(MESSAGE* pMessage, MESSAGE* pTitle, FRAME* pFrame, void (*pFuncti
     : Message(pMessage),
       Title(pTitle),
       Frame(pFrame),
-      SubWindow(),
+      SubWindow(0),
       iSubWindowIndex(0),
       iIndex(0),
       ParentWindow(0),
@@ -65,6 +65,42 @@ Window::Window(MESSAGE* pMessage, MESSAGE* pTitle, FRAME* pFrame, void (*pFuncti
       SavedTop(0),
       SavedRight(0),
       SavedBottom(0) {}
+
+// ---- Children ----------------------------------------------------------------------------
+
+static CHILDCHUNK gChildChunks[CHILD_CHUNK_COUNT];
+static CHILDCHUNK* gFreeChunks;
+static int gChunksUsed;  // chunks handed out from the array before any came back
+
+static CHILDCHUNK* TakeChunk() {
+    CHILDCHUNK* pChunk = gFreeChunks;
+    if (pChunk)
+        gFreeChunks = pChunk->Next;
+    else if (gChunksUsed < CHILD_CHUNK_COUNT)
+        pChunk = &gChildChunks[gChunksUsed++];
+    if (pChunk) pChunk->Next = 0;
+    return pChunk;
+}
+
+Window::~Window() {
+    while (SubWindow) {
+        CHILDCHUNK* pNext = SubWindow->Next;
+        SubWindow->Next = gFreeChunks;
+        gFreeChunks = SubWindow;
+        SubWindow = pNext;
+    }
+}
+
+// The place of child i; with bGrow, chunks are added up to it. Null when there is none (or
+// no chunk is left in the pool). A window keeps its chunks when its count goes down.
+Window** Window::ChildSlot(int i, int bGrow) {
+    CHILDCHUNK** ppChunk = &SubWindow;
+    for (int k = i / CHILD_CHUNK_SIZE; k >= 0; k--) {
+        if (!*ppChunk && (!bGrow || !(*ppChunk = TakeChunk()))) return 0;
+        if (k > 0) ppChunk = &(*ppChunk)->Next;
+    }
+    return &(*ppChunk)->Item[i % CHILD_CHUNK_SIZE];
+}
 
 void Window::SetParent(Window* hWindow) {
     ParentWindow = hWindow;
@@ -86,9 +122,12 @@ MESSAGE* Window::GetTitle() {
 }
 
 void Window::SetChild(Window* hWindow) {
-    if (!hWindow || iSubWindowIndex >= 100) return;
+    if (!hWindow || iSubWindowIndex >= WINDOW_MAX_CHILDREN) return;
+    Window** pSlot = ChildSlot(iSubWindowIndex, 1);
+    if (!pSlot) return;
     hWindow->SetParent(this);
-    SubWindow[iSubWindowIndex++] = hWindow;
+    *pSlot = hWindow;
+    iSubWindowIndex++;
 }
 
 void Window::SetIndex(int i) {
@@ -108,7 +147,7 @@ Window* Window::GetParent() {
     return ParentWindow;
 }
 Window* Window::GetChild(int i) {
-    return (i >= 0 && i < iSubWindowIndex) ? SubWindow[i] : 0;
+    return (i >= 0 && i < iSubWindowIndex) ? *ChildSlot(i, 0) : 0;
 }
 int Window::GetChildNum() {
     return iSubWindowIndex;
@@ -251,7 +290,7 @@ void Window::DrawItems(int iFirstRow) {
     const int L = Frame->Left, R = Frame->Right;
     const int iColor = Message ? Message->MessageColor : Frame->FrameColor;
     for (int j = 0; j < iSubWindowIndex; j++) {
-        MESSAGE* pTitle = SubWindow[j]->Title;
+        MESSAGE* pTitle = GetChild(j)->Title;
         if (!pTitle || !pTitle->Message) continue;
         FillRow(iFirstRow + j, L, R, Frame->BackGround, 0, iColor);
         WriteCentred(pTitle->Message, iFirstRow + j, L, R, iColor);

@@ -31,13 +31,24 @@ class Window;
 typedef void (*TYPE_MESSAGEFUN)(Window*, int);
 typedef void (*TYPE_FUN)(Window*, int);
 
+// A window has at most 100 children. They are kept in chunks of eight, taken from one pool that
+// all windows share, so that each window takes room only for the children it has: the catalogue's
+// 130 windows with room for 100 children each would not fit the DOS program's 64 KB of data.
+// The pool holds several times the catalogue's links; a child that finds it empty is ignored,
+// as the 101st is.
+enum { WINDOW_MAX_CHILDREN = 100, CHILD_CHUNK_SIZE = 8, CHILD_CHUNK_COUNT = 64 };
+struct CHILDCHUNK {
+    Window* Item[CHILD_CHUNK_SIZE];
+    CHILDCHUNK* Next;
+};
+
 class Window {
   public:
     MESSAGE* Message;
     MESSAGE* Title;
     FRAME* Frame;
-    Window* SubWindow[100];
-    int iSubWindowIndex;
+    CHILDCHUNK* SubWindow;  // the children in the order they were added, eight to a chunk
+    int iSubWindowIndex;    // the number of children
     int iIndex;
     Window* ParentWindow;
     Window* FriendWindow;
@@ -51,12 +62,18 @@ class Window {
     int16_t SavedLeft, SavedTop, SavedRight, SavedBottom;
 
     void SetParent(Window* hWindow);
+    Window** ChildSlot(int i, int bGrow);
     void CorrectFrameSize();
     void DrawItems(int iFirstRow);
     void Highlight(int bOn);
 
   public:
     Window(MESSAGE* pMessage, MESSAGE* pTitle, FRAME* pFrame, void (*pFunction)(Window*, int));
+    // A window owns the chunks of its children and gives them back to the pool when it goes;
+    // windows are not copied.
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+    ~Window();
     void SetMessage(MESSAGE* pMessage);
     void SetTitle(MESSAGE* pTitle);
     MESSAGE* GetTitle();

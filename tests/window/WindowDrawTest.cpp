@@ -1,6 +1,7 @@
 // Drawing and removing windows: frame, title, items, message, shadow, friends, save-under.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -253,7 +254,8 @@ TEST_F(WindowDraw, ChildrenIndexAndFlush) {
     MESSAGE colour = {"", 0x2E};
     FRAME box = {10, 2, 30, 2, 2, 0x2F, FALSE, 0x20};
     Window menu(&colour, 0, &box, LogW);
-    std::vector<Window> items(101, Window(0, 0, 0, 0));
+    std::deque<Window> items;
+    for (int i = 0; i < 101; i++) items.emplace_back(nullptr, nullptr, nullptr, nullptr);
     for (Window& item : items) menu.SetChild(&item);
     EXPECT_EQ(menu.GetChildNum(), 100);  // the 101st does not fit
     EXPECT_EQ(menu.GetChild(99), &items[99]);
@@ -273,6 +275,25 @@ TEST_F(WindowDraw, ChildrenIndexAndFlush) {
     EXPECT_EQ(menu.GetFriend(), nullptr);
     EXPECT_EQ(menu.WindowFunction, nullptr);
     EXPECT_EQ(menu.GetFrame(), &box);
+}
+
+// Children live in chunks of a shared pool: a window that goes gives its chunks back, and one
+// whose count was cut (the refresh setting does that) reuses its own, so no run uses them up.
+TEST_F(WindowDraw, ChildRoomComesBackForEveryWindow) {
+    std::deque<Window> items;
+    for (int i = 0; i < 100; i++) items.emplace_back(nullptr, nullptr, nullptr, nullptr);
+    for (int round = 0; round < 20; round++) {
+        Window menu(0, 0, 0, 0);
+        for (Window& item : items) menu.SetChild(&item);
+        ASSERT_EQ(menu.GetChildNum(), 100) << "round " << round;
+        EXPECT_EQ(menu.GetChild(round), &items[round]);
+        for (int cut = 0; cut < 5; cut++) {
+            menu.iSubWindowIndex = 10;
+            for (int i = 10; i < 100; i++) menu.SetChild(&items[99 - i]);
+        }
+        EXPECT_EQ(menu.GetChild(10), &items[89]);
+        EXPECT_EQ(menu.GetChild(99), &items[0]);
+    }
 }
 
 std::vector<std::pair<Window*, int>> g_messages;
