@@ -7,12 +7,11 @@
 // section or table, or a table that is not 72 hexadecimal digits, leaves the BIOS timing.
 #include "chip/CRTC.h"
 
-#include <stdio.h>
-#include <string.h>
-
 #include "chip/PROFILE.h"
-#include "platform/PLATFORM.h"
 #include "chip/REGISTERS.h"
+#include "platform/PLATFORM.h"
+#include "runtime/CSTRING.h"
+#include "runtime/FORMAT.h"
 
 static const uint8_t PALETTE_CLOCK = 3;  // palette index of the clock synthesiser
 
@@ -85,7 +84,7 @@ static int LoadTable(const char* pszSection, int mode, uint16_t uRefresh, int fl
 
     char szTable[TABLE_BUFFER];
     MYPRIVATEPROFILESTRING(pszSection, szItem, pszSection, szTable, TABLE_BUFFER, PROFILE_FILE);
-    if (strncmp(szTable, pszSection, strlen(pszSection)) == 0) return 0;  // no such item
+    if (StrNCmp(szTable, pszSection, StrLen(pszSection)) == 0) return 0;  // no such item
 
     uint8_t Table[TABLE_BYTES];
     for (int i = 0; i < TABLE_BYTES; i++) {
@@ -94,7 +93,7 @@ static int LoadTable(const char* pszSection, int mode, uint16_t uRefresh, int fl
         if (iLow < 0) return 0;  // short or not hexadecimal: keep the BIOS timing
         Table[i] = (uint8_t)(iHigh * 16 + iLow);
     }
-    memcpy(pCache->Table, Table, TABLE_BYTES);
+    MemCopy(pCache->Table, Table, TABLE_BYTES);
     pCache->iLastItem = iNumber - 1;
     pCache->bAnyTiming = 0;
     for (int i = 0; i < 32; i++)
@@ -141,7 +140,7 @@ void SetCRTC7710(int mode, int flags) {
     if (!CacheHolds(&Cache7710, mode, uRefresh, flags)) {
         const char* pszDepth = (GcRead(GC_DAC_EXTENSION) & GC_DAC_16BIT) ? "16" : "08";
         char szSection[SECTION_SIZE];
-        snprintf(szSection, sizeof(szSection), "Z7710_%03x_%s_CRTC", (unsigned)mode, pszDepth);
+        StrPrintf(szSection, sizeof(szSection), "Z7710_%03x_%s_CRTC", (unsigned)mode, pszDepth);
         if (!LoadTable(szSection, mode, uRefresh, flags, &Cache7710)) return;
     }
     const uint8_t* Table = Cache7710.Table;
@@ -176,7 +175,7 @@ void SetCRTC7730(int mode, int flags) {
     uint16_t uRefresh = (uint16_t)((GcRead(GC_REFRESH2) << 8) | GcRead(GC_REFRESH));
     if (!CacheHolds(&Cache7730, mode, uRefresh, flags)) {
         char szSection[SECTION_SIZE];
-        snprintf(szSection, sizeof(szSection), "Z7730_%03x_CRTC", (unsigned)mode);
+        StrPrintf(szSection, sizeof(szSection), "Z7730_%03x_CRTC", (unsigned)mode);
         if (!LoadTable(szSection, mode, uRefresh, flags, &Cache7730)) return;
     }
     const uint8_t* Table = Cache7730.Table;

@@ -8,9 +8,9 @@
 #include "chip/PROFILE.h"
 
 #include <stddef.h>
-#include <string.h>
 
 #include "platform/PLATFORM.h"
+#include "runtime/CSTRING.h"
 
 enum {
     LINE_SIZE = 512,   // pszTempBuffer
@@ -32,7 +32,7 @@ static unsigned char FoldCase(unsigned char c) {
 
 // The n characters at a equal the string b (ignoring case), which has exactly n characters.
 static int SameName(const char* a, size_t n, const char* b) {
-    if (strlen(b) != n) return 0;
+    if (StrLen(b) != n) return 0;
     for (size_t i = 0; i < n; i++)
         if (FoldCase((unsigned char)a[i]) != FoldCase((unsigned char)b[i])) return 0;
     return 1;
@@ -58,33 +58,33 @@ static int BoundedLength(const char* s, int iLimit) {
 }
 
 void DeleteCR(char* pszString) {
-    char* pLineFeed = strchr(pszString, 0x0A);
+    char* pLineFeed = StrChr(pszString, 0x0A);
     if (pLineFeed != NULL) *pLineFeed = 0;
 }
 
 static int IsSectionHeader(const char* pszBuffer) {
-    return strchr(pszBuffer, '[') != NULL && strchr(pszBuffer, ']') != NULL;
+    return StrChr(pszBuffer, '[') != NULL && StrChr(pszBuffer, ']') != NULL;
 }
 
 int FindSection(char* pszBuffer, char* pszSection, int iBufferSize) {
     (void)iBufferSize;  // the section buffer is always pszTempNearStr
     if (!IsSectionHeader(pszBuffer)) return 0;
-    const char* pStart = strchr(pszBuffer, '[') + 1;
-    const char* pEnd = strchr(pszBuffer, ']');
+    const char* pStart = StrChr(pszBuffer, '[') + 1;
+    const char* pEnd = StrChr(pszBuffer, ']');
     if (pEnd < pStart) pEnd = pStart;  // "]...[": the closing bracket comes first, no name
     while (pStart < pEnd && *pStart == ' ') pStart++;
     while (pEnd > pStart && pEnd[-1] == ' ') pEnd--;
     size_t n = (size_t)(pEnd - pStart);
     bSectionNameCut = n > NAME_LIMIT;
     if (bSectionNameCut) n = NAME_LIMIT;
-    memmove(pszSection, pStart, n);
+    MemMove(pszSection, pStart, n);
     pszSection[n] = 0;
     return 1;
 }
 
 int FindItem(char* pszString, char* pszItem, char* pszValue, int iBufferSize) {
     if (IsSectionHeader(pszString)) return 0;
-    const char* pEqual = strchr(pszString, '=');
+    const char* pEqual = StrChr(pszString, '=');
     if (pEqual == NULL) return 0;
     const char* pKeyEnd = pEqual;
     while (pKeyEnd > pszString && pKeyEnd[-1] == ' ') pKeyEnd--;
@@ -117,16 +117,16 @@ int MYPRIVATEPROFILESTRING(const char* fpszSection, const char* fpszItem, const 
     if (fpszSection == NULL || fpszItem == NULL || fpszIniFile == NULL ||
         BoundedLength(fpszIniFile, NAME_LIMIT) < 0 || BoundedLength(fpszSection, NAME_LIMIT) < 0 ||
         BoundedLength(fpszItem, NEAR2_SIZE - 1) < 0)
-        return (int)strlen(fpszBuffer);
+        return (int)StrLen(fpszBuffer);
 
     CopyField(pszTempNearStr, fpszIniFile, NEAR_SIZE);
     DOSFILE* st = DosOpen(pszTempNearStr, "r");
-    if (st == NULL) return (int)strlen(fpszBuffer);
+    if (st == NULL) return (int)StrLen(fpszBuffer);
 
     while (DosGets(pszTempBuffer, LINE_SIZE - 1, st) != NULL) {
         DeleteCR(pszTempBuffer);
         if (!FindSection(pszTempBuffer, pszTempNearStr, NAME_LIMIT)) continue;
-        if (bSectionNameCut || !SameName(pszTempNearStr, strlen(pszTempNearStr), fpszSection))
+        if (bSectionNameCut || !SameName(pszTempNearStr, StrLen(pszTempNearStr), fpszSection))
             continue;
         CopyField(pszTempNearStr2, fpszItem, NEAR2_SIZE);
         if (GetItemValue(st, pszTempNearStr2, pszTempNearStr, NAME_LIMIT)) {
@@ -137,7 +137,7 @@ int MYPRIVATEPROFILESTRING(const char* fpszSection, const char* fpszItem, const 
     }
 
     if (DosClose(st) != 0) ConsolePrintf("%s", "Can't close!!");
-    return (int)strlen(fpszBuffer);
+    return (int)StrLen(fpszBuffer);
 }
 
 int MYPRIVATEPROFILEINT(const char* fpszSection, const char* fpszItem, int iDefault,

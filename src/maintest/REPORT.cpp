@@ -1,12 +1,11 @@
 // The scheme every diagnostic follows (see REPORT.h).
 #include "maintest/REPORT.h"
 
-#include <stdio.h>
-#include <string.h>
-
 #include "modetest/MODETEST.h"
 #include "platform/PLATFORM.h"
 #include "runtime/BIOSKEY.h"
+#include "runtime/CSTRING.h"
+#include "runtime/FORMAT.h"
 #include "shell/MMODE.h"
 
 static const char TooManyErrors[] = " == Too Many Errors == ";
@@ -18,7 +17,7 @@ static const int TEST_MODE = 0x101;
 
 // Appends to the report, stopping at its capacity.
 static void ReportAppend(const char* pszText) {
-    size_t iLength = strlen((const char*)ErrorMessageString256);
+    size_t iLength = StrLen((const char*)ErrorMessageString256);
     while (*pszText && iLength < ERROR_MESSAGE_SIZE - 1) {
         ErrorMessageString256[iLength++] = (unsigned char)*pszText++;
     }
@@ -28,7 +27,7 @@ static void ReportAppend(const char* pszText) {
 // Appends a number as the report shows every number: lower-case hexadecimal without leading
 // zeros, taken as unsigned 16-bit.
 static void ReportAppendHex(unsigned uNumber) {
-    snprintf(gTempString128, sizeof gTempString128, "%x", (unsigned)(uint16_t)uNumber);
+    StrPrintf(gTempString128, sizeof gTempString128, "%x", (unsigned)(uint16_t)uNumber);
     ReportAppend(gTempString128);
 }
 
@@ -95,14 +94,14 @@ void Diagnostic::ClearReport() {
 static void MarkVerdict(Window* cWCallingWindow, int iErrorFlag) {
     MESSAGE* pTitle = cWCallingWindow->GetTitle();
     if (pTitle && pTitle->Message) {
-        char* pszColon = strchr((char*)pTitle->Message, ':');
+        char* pszColon = StrChr((char*)pTitle->Message, ':');
         if (pszColon) {
             const char* pszMark = iErrorFlag ? FailureMark : SuccessMark;
             char* pszAfter = pszColon + 1;
-            size_t iRoom = strlen(pszAfter);
-            size_t iMark = strlen(pszMark);
+            size_t iRoom = StrLen(pszAfter);
+            size_t iMark = StrLen(pszMark);
             if (iRoom > iMark) iRoom = iMark;
-            memcpy(pszAfter, pszMark, iRoom);
+            MemCopy(pszAfter, pszMark, iRoom);
             pszAfter[iRoom] = 0;
         }
     }

@@ -2,12 +2,12 @@
 // whose title names a mode, the modes of the list file "z10.log", the mode number of the MODE
 // keyword and the diagnostics in sequence. They walk the menu tree that Prolog built, so they
 // run exactly what the menus offer on this board.
-#include <stdio.h>
-#include <string.h>
 
 #include "chip/SESSION.h"
 #include "modetest/MODEIO.h"
 #include "modetest/MODETEST.h"
+#include "runtime/CSTRING.h"
+#include "runtime/FORMAT.h"
 #include "shell/CATALOG.h"
 
 unsigned char* gpszBuffer;
@@ -33,7 +33,7 @@ void RunMatchingItems(Window* menu, const char* selection) {
         Window* item = menu->GetChild(i);
         if (!item || !item->WindowFunction) continue;
         MESSAGE* title = item->GetTitle();
-        if (title && title->Message && strstr(title->Message, selection))
+        if (title && title->Message && StrStr(title->Message, selection))
             item->RunWindowFunction(0);
     }
 }
@@ -77,9 +77,9 @@ void GraphicAutoTest(int iFlag) {
 // Titles read "Mode " + the mode number + at least one blank, so the trailing blank of the
 // selection keeps "Mode 1 " from matching modes 10h to 13h.
 void BarTest(unsigned char* pszString) {
-    if (strlen((const char*)pszString) <= SELECTION_SIZE - 7) {
+    if (StrLen((const char*)pszString) <= SELECTION_SIZE - 7) {
         char selection[SELECTION_SIZE];
-        snprintf(selection, sizeof selection, "Mode %s ", (const char*)pszString);
+        StrPrintf(selection, sizeof selection, "Mode %s ", (const char*)pszString);
         RunMatchingItems(&GraphicTest, selection);
         RunMatchingItems(&GraphicTestMore, selection);
     }
@@ -111,7 +111,7 @@ void RunLog() {
     // Upper-case digits, as the menu titles write them, so D and 11A find their items.
     for (int i = 0; i < count; i++) {
         char number[8];
-        snprintf(number, sizeof number, "%X", (unsigned)modes[i]);
+        StrPrintf(number, sizeof number, "%X", (unsigned)modes[i]);
         BarTest((unsigned char*)number);
     }
 }
@@ -123,7 +123,7 @@ int GetValidModeNo(unsigned char* pszModeNo) {
 
     uint16_t result = 0;
     uint16_t weight = 1;
-    for (int i = (int)strlen((const char*)pszModeNo) - 1; i >= 0; i--) {
+    for (int i = (int)StrLen((const char*)pszModeNo) - 1; i >= 0; i--) {
         unsigned char ch = pszModeNo[i];
         int digit;
         if (ch >= '0' && ch <= '9') {

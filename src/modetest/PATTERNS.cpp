@@ -2,12 +2,12 @@
 // monochrome and 256-colour patterns, the 16-colour planar bars, the 256-colour grid and the
 // hi-colour / true-colour walk with its ROM-font caption. All graphics patterns are written
 // byte by byte into video memory; the renderers switch the chip's 64 KB banks themselves.
-#include <stdio.h>
-#include <string.h>
 
 #include "center/CENTER.h"
 #include "modetest/MODEIO.h"
 #include "modetest/MODETEST.h"
+#include "runtime/CSTRING.h"
+#include "runtime/FORMAT.h"
 #include "shell/MMODE.h"
 
 namespace {
@@ -194,11 +194,11 @@ void HiColorShow(HICOLOR* hicolor, int iArgument) {
     if (hicolor->Width == 682) hicolor->Width = 640;
 
     char caption[200];
-    snprintf(caption, sizeof caption, "       Mode %Xh Graphic %dx%d %s colors.",
+    StrPrintf(caption, sizeof caption, "       Mode %Xh Graphic %dx%d %s colors.",
              (unsigned)(uint16_t)hicolor->ModeNo, hicolor->Width, hicolor->Height, colorWord);
     if (iArgument == 0) {
-        size_t used = strlen(caption);
-        snprintf(caption + used, sizeof caption - used, "%s", "   Press any key to continue...");
+        size_t used = StrLen(caption);
+        StrPrintf(caption + used, sizeof caption - used, "%s", "   Press any key to continue...");
         MyShowString((unsigned char*)caption, bpp, deltaScan);
         if (Center)
             CorrectPosition();

@@ -6,11 +6,11 @@
 // copy first, AUTOEXEC.BAT is never opened for writing, and only once the copy is complete does
 // the old file give way to it, by renames (the old file becomes the backup).
 #include <stddef.h>
-#include <stdio.h>
-#include <string.h>
 
 #include "platform/PLATFORM.h"
 #include "refresh/REFRESH.h"
+#include "runtime/CSTRING.h"
+#include "runtime/FORMAT.h"
 
 const char Pattern1[] = "Z7X.EXE";
 const char Pattern2[] = "z7x.exe";
@@ -47,9 +47,9 @@ static int SamePrefixIgnoringCase(const char* a, const char* b, size_t n) {
 
 // Whether the n characters at p hold the text pszPattern (zero bytes in p included).
 static int HoldsText(const char* p, size_t n, const char* pszPattern) {
-    size_t uPattern = strlen(pszPattern);
+    size_t uPattern = StrLen(pszPattern);
     for (size_t i = 0; i + uPattern <= n; i++)
-        if (memcmp(p + i, pszPattern, uPattern) == 0) return 1;
+        if (MemCompare(p + i, pszPattern, uPattern) == 0) return 1;
     return 0;
 }
 
@@ -85,7 +85,7 @@ static int BackupIsCurrent(int* pbBatExists) {
                 bSame = iA == iB;
                 break;
             }
-            if (iA != iB || memcmp(szBat, szBackup, (size_t)iA) != 0) break;
+            if (iA != iB || MemCompare(szBat, szBackup, (size_t)iA) != 0) break;
         }
         DosClose(pBackup);
     }
@@ -124,8 +124,8 @@ void ModifyBat(unsigned char* pszString) {
     }
 
     char szLine[BATLINE_SIZE];
-    memcpy(szLine, pszPath, Len);
-    snprintf(szLine + Len, sizeof(szLine) - Len, " %d,%d,%d,%d,%d", GetRefreshR640x480(0),
+    MemCopy(szLine, pszPath, Len);
+    StrPrintf(szLine + Len, sizeof(szLine) - Len, " %d,%d,%d,%d,%d", GetRefreshR640x480(0),
              GetRefreshR800x600(0), GetRefreshR1024x768(0), GetRefreshR1280x1024(0),
              GetRefreshR1600x1200(0));
 

@@ -2,11 +2,10 @@
 // built when the program loads and unlinked (Prolog links the menu tree).
 #include "shell/CATALOG.h"
 
-#include <stdio.h>
-
 #include "maintest/MAINTEST.h"
 #include "modetest/MODETEST.h"
 #include "refresh/REFRESH.h"
+#include "runtime/FORMAT.h"
 #include "shell/MMODE.h"
 
 // Title texts live in writable buffers of their own: the diagnostics write their pass or fail
@@ -164,12 +163,12 @@ Window* const GraphicModeItems[STANDARD_MODE_COUNT] = {Z7X_STANDARD_MODES(GRAPHI
 Window* const GraphicModeMoreItems[EXTENDED_MODE_COUNT] = {Z7X_EXTENDED_MODES(GRAPHIC_POINTER)};
 
 static void MakeTextTitle(char* pszTitle, const MODEROW* pRow) {
-    snprintf(pszTitle, MODE_TITLE_SIZE, "Mode %-4sResolution %-9sColor %-5sMemory %s", pRow->Label,
+    StrPrintf(pszTitle, MODE_TITLE_SIZE, "Mode %-4sResolution %-9sColor %-5sMemory %s", pRow->Label,
              pRow->Resolution, pRow->Colors, pRow->Memory);
 }
 
 static void MakeGraphicTitle(char* pszTitle, const MODEROW* pRow) {
-    snprintf(pszTitle, MODE_TITLE_SIZE, "Mode %-5sResolution %-11sColor %-7sMemory %s", pRow->Label,
+    StrPrintf(pszTitle, MODE_TITLE_SIZE, "Mode %-5sResolution %-11sColor %-7sMemory %s", pRow->Label,
              pRow->Resolution, pRow->Colors, pRow->Memory);
 }
 

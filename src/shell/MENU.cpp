@@ -1,7 +1,5 @@
 // The menu run: the menu tree for the chip, the memory and the flavour, the full-screen menu
 // session with its closing question, and the About and Information windows.
-#include <stdio.h>
-#include <string.h>
 
 #include "chip/SESSION.h"
 #include "maintest/MAINTEST.h"
@@ -9,6 +7,8 @@
 #include "platform/PLATFORM.h"
 #include "refresh/REFRESH.h"
 #include "runtime/BIOSKEY.h"
+#include "runtime/CSTRING.h"
+#include "runtime/FORMAT.h"
 #include "shell/CATALOG.h"
 #include "shell/MMODE.h"
 
@@ -25,9 +25,9 @@ static Window AutoGraphicTest(0, &AutoGraphicTestTitle, 0, AutoGraphicTestFuncti
 
 // Appends to a fixed buffer, cutting what does not fit.
 static void Append(char* pszBuffer, size_t uSize, const char* pszText) {
-    size_t uUsed = strlen(pszBuffer);
+    size_t uUsed = StrLen(pszBuffer);
     if (uUsed + 1 >= uSize) return;
-    strncat(pszBuffer, pszText, uSize - uUsed - 1);
+    StrNCat(pszBuffer, pszText, uSize - uUsed - 1);
 }
 
 // When a link is made.
@@ -132,7 +132,7 @@ void Prolog(int iArgument) {
     Append(MessageString256, uSize, "\n VRAM Size     : ");
     Append(MessageString256, uSize, RAMSize[iCurrentRAMSize & 3]);
     Append(MessageString256, uSize, "\n BIOS CheckSum : ");
-    snprintf(gTempString128, sizeof(gTempString128), "%x", (unsigned)(uint16_t)ROMCheckSum());
+    StrPrintf(gTempString128, sizeof(gTempString128), "%x", (unsigned)(uint16_t)ROMCheckSum());
     Append(MessageString256, uSize, gTempString128);
 
     for (const LINK& link : TreeLinks)

@@ -2,15 +2,13 @@
 // register lock, and the command line.
 #include "shell/MMODE.h"
 
-#include <ctype.h>
-#include <string.h>
-
 #include "chip/CHIP.h"
 #include "modetest/MODETEST.h"
 #include "platform/PLATFORM.h"
 #include "chip/REGISTERS.h"
 #include "chip/SESSION.h"
 #include "refresh/REFRESH.h"
+#include "runtime/CSTRING.h"
 
 int16_t iWhatChip;
 int16_t iCurrentRAMSize;
@@ -40,7 +38,7 @@ int MemoryRequire(MESSAGE* TempMessage, int iTempRAMSize) {
     int iRequired = 0;
     if (TempMessage && TempMessage->Message) {
         for (int i = 0; i < 4; i++)
-            if (strstr(TempMessage->Message, RAMSize[i])) iRequired = i;
+            if (StrStr(TempMessage->Message, RAMSize[i])) iRequired = i;
     }
     return iRequired <= iTempRAMSize ? 1 : 0;
 }
@@ -53,7 +51,7 @@ void UpperCase(unsigned char* pszString) {
 // Decimal conversion as the C library does it, the result narrowed to 16 bits (the value is
 // kept modulo 65,536 all along, so no digit count can overflow).
 int atoi(const unsigned char* pszString) {
-    while (isspace(*pszString)) pszString++;
+    while (IsSpace(*pszString)) pszString++;
     int bNegative = 0;
     if (*pszString == '+' || *pszString == '-') bNegative = *pszString++ == '-';
     uint16_t uValue = 0;
@@ -196,7 +194,7 @@ static const COMMAND ThreeWordCommands[] = {
 };
 
 static int IsWord(const unsigned char* pszArgument, const char* pszKeyword) {
-    return strcmp((const char*)pszArgument, pszKeyword) == 0;
+    return StrCmp((const char*)pszArgument, pszKeyword) == 0;
 }
 
 // Runs the first matching row; 0 when no row matches.

@@ -2,9 +2,8 @@
 // primitives that write the colour text page directly.
 #include "window/WINDOW.h"
 
-#include <string.h>
-
 #include "platform/PLATFORM.h"
+#include "runtime/CSTRING.h"
 #include "window/CELLS.h"
 
 // Border characters, code page 437: corners, lines, and the junctions of the title separator.
@@ -43,7 +42,7 @@ void FillRow(int y, int iLeft, int iRight, unsigned char cFill, int attrib, int 
 }
 
 void WriteCentred(const char* pszText, int y, int iLeft, int iRight, int color) {
-    int x = (iLeft + iRight - (int)strlen(pszText)) / 2;
+    int x = (iLeft + iRight - (int)StrLen(pszText)) / 2;
     for (; *pszText; pszText++, x++) v_poke((unsigned char)*pszText, x, y, 0, color);
 }
 
