@@ -195,7 +195,7 @@ void HiColorShow(HICOLOR* hicolor, int iArgument) {
 
     char caption[200];
     StrPrintf(caption, sizeof caption, "       Mode %Xh Graphic %dx%d %s colors.",
-             (unsigned)(uint16_t)hicolor->ModeNo, hicolor->Width, hicolor->Height, colorWord);
+              (unsigned)(uint16_t)hicolor->ModeNo, hicolor->Width, hicolor->Height, colorWord);
     if (iArgument == 0) {
         size_t used = StrLen(caption);
         StrPrintf(caption + used, sizeof caption - used, "%s", "   Press any key to continue...");

@@ -126,8 +126,8 @@ void ModifyBat(unsigned char* pszString) {
     char szLine[BATLINE_SIZE];
     MemCopy(szLine, pszPath, Len);
     StrPrintf(szLine + Len, sizeof(szLine) - Len, " %d,%d,%d,%d,%d", GetRefreshR640x480(0),
-             GetRefreshR800x600(0), GetRefreshR1024x768(0), GetRefreshR1280x1024(0),
-             GetRefreshR1600x1200(0));
+              GetRefreshR800x600(0), GetRefreshR1024x768(0), GetRefreshR1280x1024(0),
+              GetRefreshR1600x1200(0));
 
     // The working copy becomes the whole new start-up file: the program's line, then every
     // piece of the old file that does not start the program, unchanged (a long line thus comes

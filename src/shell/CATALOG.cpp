@@ -164,12 +164,12 @@ Window* const GraphicModeMoreItems[EXTENDED_MODE_COUNT] = {Z7X_EXTENDED_MODES(GR
 
 static void MakeTextTitle(char* pszTitle, const MODEROW* pRow) {
     StrPrintf(pszTitle, MODE_TITLE_SIZE, "Mode %-4sResolution %-9sColor %-5sMemory %s", pRow->Label,
-             pRow->Resolution, pRow->Colors, pRow->Memory);
+              pRow->Resolution, pRow->Colors, pRow->Memory);
 }
 
 static void MakeGraphicTitle(char* pszTitle, const MODEROW* pRow) {
-    StrPrintf(pszTitle, MODE_TITLE_SIZE, "Mode %-5sResolution %-11sColor %-7sMemory %s", pRow->Label,
-             pRow->Resolution, pRow->Colors, pRow->Memory);
+    StrPrintf(pszTitle, MODE_TITLE_SIZE, "Mode %-5sResolution %-11sColor %-7sMemory %s",
+              pRow->Label, pRow->Resolution, pRow->Colors, pRow->Memory);
 }
 
 // Writes the mode-test titles into their buffers when the program loads, before the entry
