@@ -116,11 +116,16 @@ void RunLog() {
     }
 }
 
-int GetValidModeNo(unsigned char* pszModeNo) {
+void ShowNoSupportForMode() {
     MESSAGE errorMessage = {" No support for this mode !! ", 0x1E};
     FRAME errorFrame = {10, 5, 45, 6, 2, 0x1F, FALSE, 0x20};
     Window ErrorWindow(&errorMessage, 0, &errorFrame, 0);
+    ErrorWindow.ShowWindow(TRUE, FALSE);
+    ConsoleGetch();
+    ErrorWindow.ShowWindow(FALSE, FALSE);
+}
 
+int GetValidModeNo(unsigned char* pszModeNo) {
     uint16_t result = 0;
     uint16_t weight = 1;
     for (int i = (int)StrLen((const char*)pszModeNo) - 1; i >= 0; i--) {
@@ -131,9 +136,7 @@ int GetValidModeNo(unsigned char* pszModeNo) {
         } else if (ch >= 'A' && ch <= 'F') {
             digit = ch - 'A' + 10;
         } else {
-            ErrorWindow.ShowWindow(TRUE, FALSE);
-            ConsoleGetch();
-            ErrorWindow.ShowWindow(FALSE, FALSE);
+            ShowNoSupportForMode();
             ExitProgram(0);
         }
         result = (uint16_t)(result + digit * weight);  // 16 bits: only the last four digits count

@@ -85,20 +85,19 @@ static const LINK TreeLinks[] = {
 };
 
 // The items of GraphicTestMore come in groups, consecutive in GraphicModeMoreItems: how many,
-// on which chip, and whether the memory tag of the group's first title must be available.
+// and on which chip. Each item is offered only when the board has the memory its title names.
 struct MOREGROUP {
     int iCount;
     LINKWHEN When;
-    int bNeedsMemory;
 };
 static const MOREGROUP GraphicMoreGroups[] = {
-    {5, ALWAYS, 0},    // 101-105
-    {1, ON_Z7710, 0},  // 106
-    {1, ALWAYS, 1},    // 107, 2 MB
-    {5, ALWAYS, 0},    // 110-114
-    {3, ALWAYS, 1},    // 115-117, 2 MB
-    {3, ON_Z7730, 1},  // 118, 119, 11A, 4 MB
-    {1, ON_Z7730, 1},  // 120, 2 MB
+    {5, ALWAYS},    // 101-105
+    {1, ON_Z7710},  // 106
+    {1, ALWAYS},    // 107
+    {5, ALWAYS},    // 110-114
+    {3, ALWAYS},    // 115-117
+    {3, ON_Z7730},  // 118, 119, 11A
+    {1, ON_Z7730},  // 120
 };
 
 // The refresh-rate listing goes with the refresh menu and with every rate item.
@@ -146,8 +145,9 @@ void Prolog(int iArgument) {
         Window* const* pItems = &GraphicModeMoreItems[iFirst];
         iFirst += group.iCount;
         if (!Applies(group.When, iArgument)) continue;
-        if (group.bNeedsMemory && !MemoryRequire(pItems[0]->GetTitle(), iCurrentRAMSize)) continue;
-        for (int i = 0; i < group.iCount; i++) GraphicTestMore.SetChild(pItems[i]);
+        for (int i = 0; i < group.iCount; i++)
+            if (MemoryRequire(pItems[i]->GetTitle(), iCurrentRAMSize))
+                GraphicTestMore.SetChild(pItems[i]);
     }
 
     for (Window* pOwner : RefreshListingOwners) pOwner->SetFriend(&RefreshFriend);

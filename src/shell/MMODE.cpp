@@ -9,6 +9,8 @@
 #include "chip/SESSION.h"
 #include "refresh/REFRESH.h"
 #include "runtime/CSTRING.h"
+#include "runtime/FORMAT.h"
+#include "shell/CATALOG.h"
 
 int16_t iWhatChip;
 int16_t iCurrentRAMSize;
@@ -130,14 +132,37 @@ static void CharRunDelaying(unsigned char**) {
     CharAutoTest(1);
 }
 
+// Whether the board has the memory that the title of the mode's item names ("Mode " + label +
+// " " begins it). A mode without an item asks for nothing.
+static int ModeFitsMemory(const char* pszLabel) {
+    char szSelection[16];
+    if (StrLen(pszLabel) > sizeof(szSelection) - 7) return 1;
+    StrPrintf(szSelection, sizeof szSelection, "Mode %s ", pszLabel);
+    for (Window* pItem : GraphicModeMoreItems) {
+        MESSAGE* pTitle = pItem->GetTitle();
+        if (pTitle && pTitle->Message && StrStr(pTitle->Message, szSelection))
+            return MemoryRequire(pTitle, iCurrentRAMSize);
+    }
+    return 1;
+}
+
+// A mode the board's memory cannot hold is refused as the BIOS refuses a mode it lacks.
 static void BarRun(unsigned char** argv) {
     Prolog(0);
+    if (!ModeFitsMemory((const char*)argv[2])) ShowNoSupportForMode();
     BarTest(argv[2]);
 }
 
-// Sets the mode and leaves it for the DOS prompt; no menu, no window.
+// Sets the mode and leaves it for the DOS prompt; no menu, no window unless the board's memory
+// cannot hold the mode.
 static void ModeSet(unsigned char** argv) {
-    SetMode(GetValidModeNo(argv[2]));
+    int iMode = GetValidModeNo(argv[2]);
+    char szLabel[8];
+    StrPrintf(szLabel, sizeof szLabel, "%X", (unsigned)(uint16_t)iMode);
+    if (ModeFitsMemory(szLabel))
+        SetMode(iMode);
+    else
+        ShowNoSupportForMode();
 }
 
 // The delay in seconds of the third word; 0 (or no number) is the standard delay, 1.

@@ -174,11 +174,75 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BarRun{"Mode1Only", "z7730", "2m", "1", {0x01}},
                       BarRun{"Mode11AOnZ7730With4M", "z7730", "4m", "11A", {0x11A}},
                       BarRun{"LowerCaseIsUpperCased", "z7730", "4m", "11a", {0x11A}},
-                      BarRun{"Mode11AOffered2MNot", "z7730", "2m", "11A", {}},
                       BarRun{"ZeroDFindsNothing", "z7730", "2m", "0D", {}},
                       BarRun{"DFindsModeD", "z7710", "1m", "D", {0x0D}},
                       BarRun{"Mode106OnlyOnZ7710", "z7710", "1m", "106", {0x106}},
                       BarRun{"Mode106NotOnZ7730", "z7730", "4m", "106", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Modes the board's memory cannot hold --------------------------------------------------
+
+// The automatic runs test only what the menus offer, and a mode named on the command line that
+// needs more memory than the board has is refused with " No support for this mode !! ".
+struct MemoryRun {
+    const char* name;
+    const char* chip;
+    const char* vram;
+    std::vector<std::string> words;
+    int keys;  // Space presses the run takes
+    bool refused;
+    std::vector<int> modes;  // the tests run, or the mode MODE sets
+    std::string log = "";    // Z10.LOG
+};
+
+class AutorunMemory : public ::testing::TestWithParam<MemoryRun> {};
+
+TEST_P(AutorunMemory, RunsOnlyWhatTheMemoryHolds) {
+    const MemoryRun& c = GetParam();
+    std::vector<std::string> args = {std::string("--chip=") + c.chip,
+                                     std::string("--vram=") + c.vram, JoinKeys(Spaces(c.keys))};
+    args.insert(args.end(), c.words.begin(), c.words.end());
+    RunResult r = RunTraced(args, {{"Z10.LOG", c.log}});
+    ASSERT_EQ(r.status, 0) << r.err;
+    bool refused = false;
+    for (const Screen& s : r.screens)
+        refused = refused || s.text(10, 5, 29) == " No support for this mode !! ";
+    EXPECT_EQ(refused, c.refused);
+    if (c.words[0] == "MODE") {
+        std::vector<int> sets = ModeSets(r);
+        sets.erase(sets.begin());  // the start-up mode
+        EXPECT_MODES(sets, c.modes);
+    } else {
+        EXPECT_MODES(TestedModes(r), c.modes);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boards, AutorunMemory,
+    ::testing::Values(
+        MemoryRun{"Autotest512KOnlyStandardModes",
+                  "z7710",
+                  "512k",
+                  {"AUTOTEST", "PAUSE"},
+                  18,
+                  false,
+                  StandardModes()},
+        MemoryRun{"Autotest1MZ7730",
+                  "z7730",
+                  "1m",
+                  {"AUTOTEST", "PAUSE"},
+                  28,
+                  false,
+                  AllGraphic(true, 1)},
+        MemoryRun{"Mode101On512KRefused", "z7730", "512k", {"MODE", "101"}, 1, true, {}},
+        MemoryRun{"Mode101On1MSet", "z7730", "1m", {"MODE", "101"}, 0, false, {0x101}},
+        MemoryRun{"Mode11AOn2MRefused", "z7730", "2m", {"MODE", "11a"}, 1, true, {}},
+        MemoryRun{"ModeStandardOn512KSet", "z7710", "512k", {"MODE", "12"}, 0, false, {0x12}},
+        MemoryRun{"Bartest11AOn2MRefused", "z7730", "2m", {"BARTEST", "11A"}, 1, true, {}},
+        MemoryRun{"Bartest112On512KRefused", "z7710", "512k", {"BARTEST", "112"}, 1, true, {}},
+        MemoryRun{"Bartest112On1MRuns", "z7710", "1m", {"BARTEST", "112"}, 1, false, {0x112}},
+        MemoryRun{
+            "LogSkipsWhatDoesNotFit", "z7730", "512k", {"LOG"}, 1, false, {0x12}, "101,12,\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- LOG ----------------------------------------------------------------------------------

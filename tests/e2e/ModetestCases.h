@@ -21,8 +21,11 @@ inline const std::vector<int>& StandardModes() {
 }
 
 // The items of the More Graphic Mode Test menu for a chip and memory, in menu order.
+// vram_mb 0 stands for 512 KB, which holds none of them.
 inline std::vector<int> MoreModes(bool z7730, int vram_mb) {
-    std::vector<int> modes = {0x101, 0x102, 0x103, 0x104, 0x105};
+    std::vector<int> modes;
+    if (vram_mb < 1) return modes;
+    for (int m : {0x101, 0x102, 0x103, 0x104, 0x105}) modes.push_back(m);
     if (!z7730) modes.push_back(0x106);
     if (vram_mb >= 2) modes.push_back(0x107);
     for (int m : {0x110, 0x111, 0x112, 0x113, 0x114}) modes.push_back(m);

@@ -125,11 +125,12 @@ TEST(ShellTree, ExtendedModeMenuDependsOnChipAndMemory) {
         return all;
     };
     const MoreCase cases[] = {
-        {"z7710", "512k", join({base, {"106"}, hicolor})},
+        // Every item asks for 1 MB or more: a 512 KB board offers none.
+        {"z7710", "512k", {}},
         {"z7710", "1m", join({base, {"106"}, hicolor})},
         {"z7710", "2m", join({base, {"106", "107"}, hicolor, {"115", "116", "117"}})},
         {"z7710", "4m", join({base, {"106", "107"}, hicolor, {"115", "116", "117"}})},
-        {"z7730", "512k", join({base, hicolor})},
+        {"z7730", "512k", {}},
         {"z7730", "1m", join({base, hicolor})},
         {"z7730", "2m", join({base, {"107"}, hicolor, {"115", "116", "117", "120"}})},
         {"z7730", "4m",
@@ -139,6 +140,12 @@ TEST(ShellTree, ExtendedModeMenuDependsOnChipAndMemory) {
         SCOPED_TRACE(c.chip + " " + c.vram);
         Screen s = OpenModeList({"--chip=" + c.chip, "--vram=" + c.vram}, 2);
         SCOPED_TRACE(s.dump());
+        if (c.labels.empty()) {
+            // An empty menu does not open: Enter leaves the Mode Test menu as it was.
+            EXPECT_NE(s.text(27, 2, 26), "More Graphic Mode Test -- ");
+            EXPECT_TRUE(s.contains("More Graphic Mode Test -- ")) << "the Mode Test item";
+            continue;
+        }
         EXPECT_EQ(s.text(27, 2, 26), "More Graphic Mode Test -- ");
         std::vector<std::string> items = MenuItems(s, kModeList);
         EXPECT_EQ(items, MoreTitles(c.labels)) << items.size() << " items";
