@@ -58,23 +58,22 @@ void DrawMode13Grid();
 
 // ---- The 55 test functions ---------------------------------------------------------------
 #define Z7X_TEST_FN(name) void name(Window* cWCallingWindow, int iArgument);
-#define Z7X_TEXT_TESTS(X)                                                                    \
-    X(TextTestMode0)                                                                         \
-    X(TextTestMode1) X(TextTestMode2) X(TextTestMode3) X(TextTestMode4) X(TextTestMode5)     \
-        X(TextTestMode6) X(TextTestMode7) X(TextTestModeD) X(TextTestModeE) X(TextTestModeF) \
-            X(TextTestMode10) X(TextTestMode11) X(TextTestMode12) X(TextTestMode13)          \
-                X(TextTestMode50) X(TextTestMode51) X(TextTestMode52)
-#define Z7X_GRAPHIC_TESTS(X)                                                                   \
-    X(TestMode0)                                                                               \
-    X(TestMode1) X(TestMode2) X(TestMode3) X(TestMode4) X(TestMode5) X(TestMode6) X(TestMode7) \
-        X(TestModeD) X(TestModeE) X(TestModeF) X(TestMode10) X(TestMode11) X(TestMode12)       \
-            X(TestMode13) X(TestMode50) X(TestMode51) X(TestMode52)
-#define Z7X_MORE_TESTS(X)                                                                         \
-    X(TestMode101)                                                                                \
-    X(TestMode102) X(TestMode103) X(TestMode104) X(TestMode105) X(TestMode106) X(TestMode107)     \
-        X(TestMode110) X(TestMode111) X(TestMode112) X(TestMode113) X(TestMode114) X(TestMode115) \
-            X(TestMode116) X(TestMode117) X(TestMode118) X(TestMode119) X(TestMode11A)            \
-                X(TestMode120)
+// clang-format off
+#define Z7X_TEXT_TESTS(X)                                                                   \
+    X(TextTestMode0) X(TextTestMode1) X(TextTestMode2) X(TextTestMode3) X(TextTestMode4)    \
+    X(TextTestMode5) X(TextTestMode6) X(TextTestMode7) X(TextTestModeD) X(TextTestModeE)    \
+    X(TextTestModeF) X(TextTestMode10) X(TextTestMode11) X(TextTestMode12)                  \
+    X(TextTestMode13) X(TextTestMode50) X(TextTestMode51) X(TextTestMode52)
+#define Z7X_GRAPHIC_TESTS(X)                                                                \
+    X(TestMode0) X(TestMode1) X(TestMode2) X(TestMode3) X(TestMode4) X(TestMode5)           \
+    X(TestMode6) X(TestMode7) X(TestModeD) X(TestModeE) X(TestModeF) X(TestMode10)          \
+    X(TestMode11) X(TestMode12) X(TestMode13) X(TestMode50) X(TestMode51) X(TestMode52)
+#define Z7X_MORE_TESTS(X)                                                                   \
+    X(TestMode101) X(TestMode102) X(TestMode103) X(TestMode104) X(TestMode105)              \
+    X(TestMode106) X(TestMode107) X(TestMode110) X(TestMode111) X(TestMode112)              \
+    X(TestMode113) X(TestMode114) X(TestMode115) X(TestMode116) X(TestMode117)              \
+    X(TestMode118) X(TestMode119) X(TestMode11A) X(TestMode120)
+// clang-format on
 Z7X_TEXT_TESTS(Z7X_TEST_FN)
 Z7X_GRAPHIC_TESTS(Z7X_TEST_FN)
 Z7X_MORE_TESTS(Z7X_TEST_FN)
