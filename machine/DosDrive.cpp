@@ -223,7 +223,8 @@ uint16_t DosDrive::remove(const Entry& entry) const {
 uint16_t DosDrive::rename(const Entry& from, const Entry& to) const {
     if (from.kind == Entry::Refused) return from.error;
     if (from.kind == Entry::Absent) return doserr::kFileNotFound;
-    if (from.kind == Entry::Folder) return doserr::kAccessDenied;
+    // A read-only file keeps its name too, as DOS's FCB rename has it.
+    if (from.kind == Entry::Folder || from.read_only()) return doserr::kAccessDenied;
     if (to.kind == Entry::Refused)
         return to.name.empty() ? doserr::kPathNotFound : doserr::kAccessDenied;
     if (to.kind != Entry::Absent) return doserr::kAccessDenied;  // DOS never renames over a file
