@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "chip/CHIP.h"
 #include "frontend/Png.h"
 #include "machine/Display.h"
 #include "machine/Machine.h"
 #include "modetest/MODETEST.h"
 #include "platform/host/HostBinding.h"
-#include "shell/MMODE.h"
 
 namespace {
 

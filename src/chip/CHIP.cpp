@@ -2,7 +2,14 @@
 // double-byte character-set environment.
 #include "chip/CHIP.h"
 
+#include "chip/REGISTERS.h"
 #include "platform/PLATFORM.h"
+
+int16_t iWhatChip;
+int16_t iCurrentRAMSize;
+int16_t ChkDbs;
+const char* const ChipID[2] = {"Z7710A", "Z7730V"};
+const char* const RAMSize[4] = {"Memory 512K", "Memory 1M", "Memory 2M", "Memory 4M"};
 
 static const uint16_t ROM_SEGMENT = 0xC000;
 static const uint16_t ROM_SIGNATURE = 0xAA55;  // bytes 55h, AAh
@@ -16,23 +23,20 @@ static const uint8_t CLASS_DISPLAY = 0x03;
 static const uint16_t VENDOR_ID = 0x1E6D;
 static const uint16_t DEVICE_Z7730 = 0x7730;
 
-static const int CHIP_NONE = 0x00;
-static const int CHIP_Z7730 = 0x20;
-static const int CHIP_Z7710 = 0x40;
-
 int findchip(void) {
-    if (MemReadW(ROM_SEGMENT, 0) != ROM_SIGNATURE) return CHIP_NONE;
+    if (MemReadW(ROM_SEGMENT, 0) != ROM_SIGNATURE) return FINDCHIP_NONE;
 
     uint16_t pcir = MemReadW(ROM_SEGMENT, ROM_PCI_POINTER);
     if (MemReadW(ROM_SEGMENT, pcir) != PCIR_LOW ||
         MemReadW(ROM_SEGMENT, (uint16_t)(pcir + 2)) != PCIR_HIGH)
-        return CHIP_Z7710;  // no PCI data structure: taken as the older chip
+        return FINDCHIP_Z7710;  // no PCI data structure: taken as the older chip
 
     if (MemReadB(ROM_SEGMENT, (uint16_t)(pcir + PCIR_BASE_CLASS)) != CLASS_DISPLAY)
-        return CHIP_NONE;
-    if (MemReadW(ROM_SEGMENT, (uint16_t)(pcir + PCIR_VENDOR)) != VENDOR_ID) return CHIP_NONE;
-    if (MemReadW(ROM_SEGMENT, (uint16_t)(pcir + PCIR_DEVICE)) == DEVICE_Z7730) return CHIP_Z7730;
-    return CHIP_Z7710;
+        return FINDCHIP_NONE;
+    if (MemReadW(ROM_SEGMENT, (uint16_t)(pcir + PCIR_VENDOR)) != VENDOR_ID) return FINDCHIP_NONE;
+    if (MemReadW(ROM_SEGMENT, (uint16_t)(pcir + PCIR_DEVICE)) == DEVICE_Z7730)
+        return FINDCHIP_Z7730;
+    return FINDCHIP_Z7710;
 }
 
 static const uint16_t CODEPAGE_US = 437;
@@ -65,4 +69,17 @@ int isdbs(void) {
     regs.ax = 0x0008;
     CallInterrupt(0x7A, &regs);
     return RegLow(regs.ax) != 0 ? 3 : 0;
+}
+
+int GetChip() {
+    iWhatChip = findchip() == FINDCHIP_Z7710 ? CHIP_Z7710 : CHIP_Z7730;
+    return iWhatChip;
+}
+
+int GetRAMSize() {
+    // Memory size code 0 1 2 3 -> 4 MB, 512 KB, 1 MB, 2 MB.
+    static const int16_t SizeIndexOfCode[4] = {3, 0, 1, 2};
+    GcWrite(GC_PROTECT, PROTECT_ALL);
+    iCurrentRAMSize = SizeIndexOfCode[GcRead(GC_MEMORY_FEATURE) & GC_MEMORY_SIZE_BITS];
+    return iCurrentRAMSize;
 }

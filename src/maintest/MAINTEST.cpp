@@ -7,6 +7,7 @@
 #include "maintest/REPORT.h"
 
 unsigned char ErrorMessageString256[ERROR_MESSAGE_SIZE];
+char gTempString128[128];
 
 // Blanks the display: the screen-off bit of the sequencer's clocking-mode register. The next
 // mode set turns the screen on again.

@@ -12,6 +12,7 @@
 enum { ERROR_MESSAGE_SIZE = 36 * 42 + 18 + 23 + 1 };
 
 extern unsigned char ErrorMessageString256[ERROR_MESSAGE_SIZE];  // report of the running diagnostic
+extern char gTempString128[128];  // number-to-text scratch, shared with the Information text
 
 int ROMCheckSum();
 void ScreenOff();

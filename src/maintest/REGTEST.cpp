@@ -7,11 +7,11 @@
 // or a small hook (saves, restores, the CRTC unlock, the engine's base).
 #include <stdint.h>
 
+#include "chip/CHIP.h"
 #include "chip/REGISTERS.h"
 #include "maintest/MAINTEST.h"
 #include "maintest/REPORT.h"
 #include "platform/PLATFORM.h"
-#include "shell/MMODE.h"
 
 // ---- Test values ---------------------------------------------------------------------------
 
@@ -95,7 +95,7 @@ static void SetUpEngine() {
     GcWrite(GC_PROTECT, PROTECT_ALL);
     GcWrite(GC_PIXEL_CLOCKS, 0x00);
     iGEAddress = 0x2300;
-    if (iWhatChip == 1) iGEAddress = GcRead(GC_ENGINE_BASE) << 8;
+    if (iWhatChip == CHIP_Z7730) iGEAddress = GcRead(GC_ENGINE_BASE) << 8;
 }
 
 // ---- The description -----------------------------------------------------------------------

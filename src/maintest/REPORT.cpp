@@ -6,7 +6,6 @@
 #include "runtime/BIOSKEY.h"
 #include "runtime/CSTRING.h"
 #include "runtime/FORMAT.h"
-#include "shell/MMODE.h"
 
 static const char TooManyErrors[] = " == Too Many Errors == ";
 static const char SuccessMark[] = " SUCC ";

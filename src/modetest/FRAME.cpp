@@ -4,11 +4,13 @@
 #include <stdint.h>
 
 #include "center/CENTER.h"
+#include "chip/CHIP.h"
 #include "chip/CRTC.h"
 #include "modetest/MODEIO.h"
 #include "modetest/MODETEST.h"
-#include "shell/MMODE.h"
 
+int16_t CRTCTable = 1;
+int16_t Center;
 unsigned char* Buffer;
 FARPTR gfpBiosChar;
 FARPTR gfpVideoBase;
@@ -23,7 +25,7 @@ const int SCREEN_BYTES = 80 * 25 * 2;
 int SaveBP, segChar, offChar;
 
 int MenuTextMode() {
-    return ChkDbs == 5 ? 2 : 3;
+    return ChkDbs == DBCS_START_MODE_2 ? 2 : 3;
 }
 
 void WaitForUser() {
@@ -45,7 +47,7 @@ int TestModeProlog(int ModeNum) {
     ConsoleSaveRect(1, 1, 80, 25, Buffer);
     SetMode(ModeNum);
     if (CRTCTable) {
-        if (iWhatChip == 1)
+        if (iWhatChip == CHIP_Z7730)
             setcrtc7730(ModeNum, 0);
         else
             setcrtc7710(ModeNum, 0);

@@ -8,7 +8,6 @@
 #include "modetest/MODETEST.h"
 #include "runtime/CSTRING.h"
 #include "runtime/FORMAT.h"
-#include "shell/MMODE.h"
 
 namespace {
 

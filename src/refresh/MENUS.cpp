@@ -1,10 +1,10 @@
 // The refresh menus and listing, and the command-line rate setting.
 #include <stddef.h>
 
+#include "chip/CHIP.h"
 #include "refresh/REFRESH.h"
 #include "refresh/REFRESHFIELDS.h"
 #include "shell/CATALOG.h"
-#include "shell/MMODE.h"
 
 int iLastValidValue[5] = {10, 10, 10, 10, 10};
 const int iXLocation[5] = {4, 16, 28, 41, 55};
@@ -62,14 +62,14 @@ static void ListingCell(unsigned uChar, int iColumnOffset, int iRowOffset, int i
 }
 
 void ShowSelectedRefresh(Window*, int) {
-    int iColumns = iWhatChip == 1 ? REFRESH_RESOLUTIONS : REFRESH_1600x1200;
+    int iColumns = iWhatChip == CHIP_Z7730 ? REFRESH_RESOLUTIONS : REFRESH_1600x1200;
     for (int i = 0; i < iColumns; i++) {
         if (iLastValidValue[i] != NO_MARK)
             ListingCell(' ', iXLocation[i], iYLocation[iLastValidValue[i]], MARK_COLOR);
         iLastValidValue[i] = RefreshGetter[i](0);
         ListingCell('*', iXLocation[i], iYLocation[RefreshGetter[i](0)], MARK_COLOR);
     }
-    if (iWhatChip != 1) {
+    if (iWhatChip != CHIP_Z7730) {
         // No 1600x1200 on the Z7710: blank its header and rate labels.
         for (int iRow = 3; iRow <= 7; iRow++) {
             for (int iOffset = COLUMN_1600_OFFSET;

@@ -13,9 +13,8 @@
 #include "shell/MMODE.h"
 
 char MessageString256[256];
-char gTempString128[128];
 
-enum { DIAGNOSTICS_FLAVOUR = 255, CHIP_Z7710 = 0, CHIP_Z7730 = 1 };
+enum { DIAGNOSTICS_FLAVOUR = 255 };
 
 // The two automatic runs hang in Main as items of the tree's own.
 static MESSAGE AutoTextTestTitle = {"Auto Text Test", 0x2F};
@@ -127,7 +126,7 @@ void Prolog(int iArgument) {
     // The Information text.
     const size_t uSize = sizeof(MessageString256);
     Append(MessageString256, uSize, " Chip ID       : ");
-    Append(MessageString256, uSize, ChipID[iWhatChip ? 1 : 0]);
+    Append(MessageString256, uSize, ChipID[iWhatChip ? CHIP_Z7730 : CHIP_Z7710]);
     Append(MessageString256, uSize, "\n VRAM Size     : ");
     Append(MessageString256, uSize, RAMSize[iCurrentRAMSize & 3]);
     Append(MessageString256, uSize, "\n BIOS CheckSum : ");

@@ -3,38 +3,14 @@
 #include "shell/MMODE.h"
 
 #include "chip/CHIP.h"
-#include "modetest/MODETEST.h"
-#include "platform/PLATFORM.h"
 #include "chip/REGISTERS.h"
 #include "chip/SESSION.h"
+#include "modetest/MODETEST.h"
+#include "platform/PLATFORM.h"
 #include "refresh/REFRESH.h"
 #include "runtime/CSTRING.h"
 #include "runtime/FORMAT.h"
 #include "shell/CATALOG.h"
-
-int16_t iWhatChip;
-int16_t iCurrentRAMSize;
-int16_t ChkDbs;
-int16_t CRTCTable = 1;
-int16_t Center;
-const char* const ChipID[2] = {"Z7710A", "Z7730V"};
-const char* const RAMSize[4] = {"Memory 512K", "Memory 1M", "Memory 2M", "Memory 4M"};
-
-enum { CHIP_CODE_Z7710 = 0x40, DBCS_START_MODE_2 = 5 };
-
-int GetChip() {
-    // An unknown chip is handled as a Z7730.
-    iWhatChip = findchip() == CHIP_CODE_Z7710 ? 0 : 1;
-    return iWhatChip;
-}
-
-int GetRAMSize() {
-    // Memory size code 0 1 2 3 -> 4 MB, 512 KB, 1 MB, 2 MB.
-    static const int16_t SizeIndexOfCode[4] = {3, 0, 1, 2};
-    GcWrite(GC_PROTECT, PROTECT_ALL);
-    iCurrentRAMSize = SizeIndexOfCode[GcRead(GC_MEMORY_FEATURE) & GC_MEMORY_SIZE_BITS];
-    return iCurrentRAMSize;
-}
 
 int MemoryRequire(MESSAGE* TempMessage, int iTempRAMSize) {
     int iRequired = 0;

@@ -15,6 +15,7 @@
 
 #include "machine/Machine.h"
 #include "maintest/MAINTEST.h"
+#include "modetest/MODETEST.h"
 #include "shell/MMODE.h"
 #include "tests/support/SimPc.h"
 

@@ -3,9 +3,9 @@
 
 #include <cstring>
 
+#include "chip/CHIP.h"
 #include "machine/Clock.h"
 #include "modetest/MODETEST.h"
-#include "shell/MMODE.h"
 #include "tests/modetest/ModetestFixture.h"
 
 namespace z7x::test {

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "chip/CHIP.h"
 #include "machine/Clock.h"
 #include "modetest/MODETEST.h"
 #include "platform/PLATFORM.h"
-#include "shell/MMODE.h"
 #include "tests/support/SimPc.h"
 
 namespace z7x::test {

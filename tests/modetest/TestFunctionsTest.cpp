@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "chip/CHIP.h"
 #include "modetest/MODETEST.h"
-#include "shell/MMODE.h"
 #include "tests/modetest/ModetestFixture.h"
 
 namespace z7x::test {

@@ -2,8 +2,8 @@
 // chip global set to match and the trace running from the start.
 #pragma once
 
+#include "chip/CHIP.h"
 #include "machine/Board.h"
-#include "shell/MMODE.h"
 #include "tests/support/SimPc.h"
 
 namespace z7x::test {

@@ -2,6 +2,7 @@
 
 #include "chip/CRTC.h"
 #include "chip/SESSION.h"
+#include "modetest/MODETEST.h"
 #include "refresh/REFRESH.h"
 #include "shell/CATALOG.h"
 #include "shell/MMODE.h"
