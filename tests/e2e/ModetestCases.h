@@ -2,6 +2,8 @@
 // pattern is checked against. Shared by the mode-test and automatic-run end-to-end tests.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -20,21 +22,39 @@ inline const std::vector<int>& StandardModes() {
     return modes;
 }
 
-// The items of the More Graphic Mode Test menu for a chip and memory, in menu order.
-// vram_mb 0 stands for 512 KB, which holds none of them.
-inline std::vector<int> MoreModes(bool z7730, int vram_mb) {
+// The items of the More Graphic Mode Test menu for each chip and memory, in menu order.
+struct MoreMenu {
+    const char* chip;  // as --chip takes it
+    const char* vram;  // as --vram takes it
     std::vector<int> modes;
-    if (vram_mb < 1) return modes;
-    for (int m : {0x101, 0x102, 0x103, 0x104, 0x105}) modes.push_back(m);
-    if (!z7730) modes.push_back(0x106);
-    if (vram_mb >= 2) modes.push_back(0x107);
-    for (int m : {0x110, 0x111, 0x112, 0x113, 0x114}) modes.push_back(m);
-    if (vram_mb >= 2)
-        for (int m : {0x115, 0x116, 0x117}) modes.push_back(m);
-    if (z7730 && vram_mb >= 4)
-        for (int m : {0x118, 0x119, 0x11A}) modes.push_back(m);
-    if (z7730 && vram_mb >= 2) modes.push_back(0x120);
-    return modes;
+};
+inline const std::vector<MoreMenu>& MoreMenus() {
+    // clang-format off
+    static const std::vector<MoreMenu> menus = {
+        {"z7710", "512k", {}},  // every item asks for 1 MB or more
+        {"z7710", "1m",   {0x101, 0x102, 0x103, 0x104, 0x105, 0x106, 0x110, 0x111, 0x112, 0x113, 0x114}},
+        {"z7710", "2m",   {0x101, 0x102, 0x103, 0x104, 0x105, 0x106, 0x107, 0x110, 0x111, 0x112, 0x113,
+                           0x114, 0x115, 0x116, 0x117}},
+        {"z7710", "4m",   {0x101, 0x102, 0x103, 0x104, 0x105, 0x106, 0x107, 0x110, 0x111, 0x112, 0x113,
+                           0x114, 0x115, 0x116, 0x117}},
+        {"z7730", "512k", {}},
+        {"z7730", "1m",   {0x101, 0x102, 0x103, 0x104, 0x105, 0x110, 0x111, 0x112, 0x113, 0x114}},
+        {"z7730", "2m",   {0x101, 0x102, 0x103, 0x104, 0x105, 0x107, 0x110, 0x111, 0x112, 0x113, 0x114,
+                           0x115, 0x116, 0x117, 0x120}},
+        {"z7730", "4m",   {0x101, 0x102, 0x103, 0x104, 0x105, 0x107, 0x110, 0x111, 0x112, 0x113, 0x114,
+                           0x115, 0x116, 0x117, 0x118, 0x119, 0x11A, 0x120}},
+    };
+    // clang-format on
+    return menus;
+}
+// vram_mb 0 stands for 512 KB.
+inline std::vector<int> MoreModes(bool z7730, int vram_mb) {
+    const std::string chip = z7730 ? "z7730" : "z7710";
+    const std::string vram = vram_mb == 0 ? "512k" : std::to_string(vram_mb) + "m";
+    for (const MoreMenu& m : MoreMenus())
+        if (chip == m.chip && vram == m.vram) return m.modes;
+    ADD_FAILURE() << "no menu for " << chip << " " << vram;
+    return {};
 }
 
 inline int IndexOf(const std::vector<int>& modes, int mode) {

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "machine/FontData.h"
 #include "tests/e2e/ModetestCases.h"
 #include "tests/support/RunZ7x.h"
 
@@ -390,6 +393,213 @@ void CheckPattern(const ItemCase& c, PatternCheck& check) {
     }
 }
 
+// ---- Headers and captions ------------------------------------------------------------------
+
+// Where the pause prompt of a test goes.
+enum class Prompt {
+    AfterTable,   // character tests with the prompting pause: after the character table
+    InHeader,     // the header carries its own prompt
+    AfterHeader,  // "  Press any key to continue..." right after the header
+};
+
+// The header of every console-printed test, as the tables of the mode tests give it, with the
+// character table's Row and Col (character tests).
+struct Header {
+    Menu menu;
+    int mode;
+    const char* text;
+    Prompt prompt;
+    int table_row = 0, table_col = 0;
+};
+
+// clang-format off
+const Header kHeaders[] = {
+    {Menu::Text, 0x00, "\n     Mode 0h  Text 16 colors\n\n\n\t", Prompt::AfterTable, 4, 10},
+    {Menu::Text, 0x01, "\n     Mode 01h  Text 16 colors\n\n\n\t", Prompt::AfterTable, 4, 10},
+    {Menu::Text, 0x02, "\n       Mode 02h  Text 16 colors     Press any key to continue ...", Prompt::InHeader},
+    {Menu::Text, 0x03, "\n       Mode 03h  Text 16 colors     Press any key to continue ...", Prompt::InHeader},
+    {Menu::Text, 0x04, "\n     Mode 04h Graphic 16 colors\n\n\n\t", Prompt::AfterTable, 4, 10},
+    {Menu::Text, 0x05, "\n     Mode 05h Graphic 4 colors\n\n\n\t", Prompt::AfterTable, 4, 10},
+    {Menu::Text, 0x06, "\n       Mode 06h Graphic 2(B&W) colors     Press any key to continue ...", Prompt::InHeader},
+    {Menu::Text, 0x07, "\n       Mode 07h  Text 2(B&W) colors     Press any key to continue ...", Prompt::InHeader},
+    {Menu::Text, 0x0D, "\n     Mode 0dh Graphic 16 colors\n\n\n\t", Prompt::AfterTable, 4, 10},
+    {Menu::Text, 0x0E, "\n       Mode 0eh Graphic 16 colors     Press any key to continue ...", Prompt::InHeader},
+    {Menu::Text, 0x0F, "\n       Mode 0fh Graphic 2(B&W) colors     Press any key to continue ...", Prompt::InHeader},
+    {Menu::Text, 0x10, "\n       Mode 10h Graphic 16 colors     Press any key to continue ...", Prompt::InHeader},
+    {Menu::Text, 0x11, "\n       Mode 11h Graphic 2(B&W) colors     Press any key to continue ...", Prompt::InHeader},
+    {Menu::Text, 0x12, "\n       Mode 12h  Graphic 16 colors     Press any key to continue ...", Prompt::InHeader},
+    {Menu::Text, 0x13, "\n     Mode 13h Graphic 256 colors\n\n\n\t", Prompt::AfterTable, 4, 10},
+    {Menu::Text, 0x50, "\n\t\t\t       Mode 50h  Text 16 colors     Press any key to continue ...", Prompt::InHeader},
+    {Menu::Text, 0x51, "\n\t\t\t       Mode 51h  Text 16 colors     Press any key to continue ...", Prompt::InHeader},
+    {Menu::Text, 0x52, "\n\t\t\t       Mode 52h  Text 16 colors     Press any key to continue ...", Prompt::InHeader},
+    {Menu::Graphic, 0x00, "       Mode 0h Text 16 colors\n", Prompt::AfterHeader},
+    {Menu::Graphic, 0x01, "       Mode 01h Text 16 colors\n", Prompt::AfterHeader},
+    {Menu::Graphic, 0x02, "          Mode 02h Text 16 colors.", Prompt::AfterHeader},
+    {Menu::Graphic, 0x03, "          Mode 03h Text 16 colors.", Prompt::AfterHeader},
+    {Menu::Graphic, 0x04, "       Mode 04h Graphic 4 colors\n", Prompt::AfterHeader},
+    {Menu::Graphic, 0x05, "       Mode 05h Graphic 4 colors\n", Prompt::AfterHeader},
+    {Menu::Graphic, 0x06, "          Mode 06h Graphic 2 colors.", Prompt::AfterHeader},
+    {Menu::Graphic, 0x07, "          Mode 07h Text 2(B&W) colors.", Prompt::AfterHeader},
+    {Menu::Graphic, 0x0D, "       Mode 0dh Graphic 16 colors\n", Prompt::AfterHeader},
+    {Menu::Graphic, 0x0E, "          Mode 0eh Graphic 16 colors.", Prompt::AfterHeader},
+    {Menu::Graphic, 0x0F, "          Mode 0fh Graphic 2(B&W) colors.", Prompt::AfterHeader},
+    {Menu::Graphic, 0x10, "          Mode 10h Graphic 16 colors.", Prompt::AfterHeader},
+    {Menu::Graphic, 0x11, "          Mode 11h Graphic 2(B&W) colors.", Prompt::AfterHeader},
+    {Menu::Graphic, 0x12, "          Mode 12h Graphic 16 colors.", Prompt::AfterHeader},
+    {Menu::Graphic, 0x13, "       Mode 13h Graphic 256 colors\n", Prompt::AfterHeader},
+    {Menu::Graphic, 0x50, "\n\t\t" "          Mode 50h Text 16 colors.", Prompt::AfterHeader},
+    {Menu::Graphic, 0x51, "\n\t\t" "          Mode 51h Text 16 colors.", Prompt::AfterHeader},
+    {Menu::Graphic, 0x52, "\n\t\t" "          Mode 52h Text 16 colors.", Prompt::AfterHeader},
+    {Menu::More, 0x101, "Mode 101h Graphic 640x480 256 colors.", Prompt::AfterHeader},
+    {Menu::More, 0x102, "Mode 102h Graphic 800x600 16 colors.", Prompt::AfterHeader},
+    {Menu::More, 0x103, "Mode 103h Graphic 800x600 256 colors.", Prompt::AfterHeader},
+    {Menu::More, 0x104, "Mode 104h Graphic 1024x768 16 colors.", Prompt::AfterHeader},
+    {Menu::More, 0x105, "Mode 105h Graphic 1024x768 256 colors.", Prompt::AfterHeader},
+    {Menu::More, 0x106, "\n\nMode 106h Graphic 1280x1024 16 colors.", Prompt::AfterHeader},
+    {Menu::More, 0x107, "Mode 107h Graphic 1280x1024 256 colors.", Prompt::AfterHeader},
+    {Menu::More, 0x120, "Mode 120h Graphic 1600x1200 256 colors.", Prompt::AfterHeader},
+};
+
+// The captions the hi-colour tests draw with the ROM font on scan lines 3 to 16, waiting for a
+// key: seven blanks, the mode, the resolution (640 for the 682 pixels of 112h), the colour word.
+const std::pair<int, const char*> kCaptions[] = {
+    {0x110, "       Mode 110h Graphic 640x480 32K colors.   Press any key to continue..."},
+    {0x111, "       Mode 111h Graphic 640x480 64K colors.   Press any key to continue..."},
+    {0x112, "       Mode 112h Graphic 640x480 16M colors.   Press any key to continue..."},
+    {0x113, "       Mode 113h Graphic 800x600 32K colors.   Press any key to continue..."},
+    {0x114, "       Mode 114h Graphic 800x600 64K colors.   Press any key to continue..."},
+    {0x115, "       Mode 115h Graphic 800x600 16M colors.   Press any key to continue..."},
+    {0x116, "       Mode 116h Graphic 1024x768 32K colors.   Press any key to continue..."},
+    {0x117, "       Mode 117h Graphic 1024x768 64K colors.   Press any key to continue..."},
+    {0x118, "       Mode 118h Graphic 1024x768 16M colors.   Press any key to continue..."},
+    {0x119, "       Mode 119h Graphic 1280x1024 32K colors.   Press any key to continue..."},
+    {0x11A, "       Mode 11Ah Graphic 1280x1024 64K colors.   Press any key to continue..."},
+};
+// clang-format on
+
+// Text laid out as the console writes it: from a cursor, a line feed starts the next line at
+// column 0, a tab goes to the next multiple of 8. Cells are (row, column), 0-based.
+class ConsoleText {
+  public:
+    void Write(const std::string& text) {
+        for (char ch : text) {
+            if (ch == '\n') {
+                ++row_;
+                col_ = 0;
+            } else if (ch == '\t') {
+                col_ = (col_ / 8 + 1) * 8;
+            } else {
+                cells_[{row_, col_++}] = ch;
+            }
+        }
+    }
+    void MoveTo(int row, int col) { row_ = row, col_ = col; }
+    const std::map<std::pair<int, int>, char>& cells() const { return cells_; }
+
+  private:
+    int row_ = 0, col_ = 0;
+    std::map<std::pair<int, int>, char> cells_;
+};
+
+ConsoleText ExpectedConsole(const Header& h) {
+    ConsoleText console;
+    console.Write(h.text);
+    if (h.prompt == Prompt::AfterHeader) console.Write("  Press any key to continue...");
+    if (h.prompt == Prompt::AfterTable) {
+        // The table sets the cursor for each code; the last, 255, stands alone on its 16th line.
+        console.MoveTo(h.table_row + 15, h.table_col);
+        console.Write(" \n\n    Press any key to continue...");
+    }
+    return console;
+}
+
+// The ROM font the video BIOS draws the console with in a graphics mode.
+int GraphicsCharHeight(int mode) {
+    switch (mode) {
+        case 0x04:
+        case 0x05:
+        case 0x06:
+        case 0x0D:
+        case 0x0E:
+        case 0x13:
+            return 8;
+        case 0x0F:
+        case 0x10:
+            return 14;
+        default:
+            return 16;
+    }
+}
+
+const uint8_t* Font(int height) {
+    return height == 8 ? kFont8x8 : height == 14 ? kFont8x14 : kFont8x16;
+}
+
+// The character whose glyph the 8-pixel-wide cell at (x, y) shows, lit pixels being the
+// non-black ones; a cell with nothing lit is a blank, one that is no glyph is '?'.
+char CellChar(const Picture& pic, int x, int y, int height) {
+    uint8_t rows[16] = {};
+    bool any = false;
+    for (int r = 0; r < height; ++r)
+        for (int b = 0; b < 8; ++b)
+            if (pic.pixel(x + b, y + r) != 0) {
+                rows[r] |= static_cast<uint8_t>(0x80 >> b);
+                any = true;
+            }
+    if (!any) return ' ';
+    const uint8_t* font = Font(height);
+    for (int c = 0x21; c < 0x7F; ++c)
+        if (std::equal(rows, rows + height, font + c * height)) return static_cast<char>(c);
+    return '?';
+}
+
+// The text of a row of cells of a picture, from x = 0, `height` lines from y.
+std::string PictureRow(const Picture& pic, int y, int height, int columns) {
+    std::string row;
+    for (int col = 0; col < columns; ++col) row += CellChar(pic, col * 8, y, height);
+    return row;
+}
+
+std::string ScreenRow(const Screen& s, int row, int columns) {
+    std::string text;
+    for (int col = 1; col <= columns; ++col) {
+        char32_t ch = s.at(col, row + 1);
+        text += ch < 0x80 ? static_cast<char>(ch) : '?';
+    }
+    return text;
+}
+
+// Every row the console text touches shows exactly that text, blanks elsewhere in the row.
+void CheckHeader(const ItemCase& c, PatternCheck& check) {
+    for (const auto& [mode, caption] : kCaptions) {
+        if (c.menu != Menu::More || mode != c.mode) continue;
+        std::string expected = caption;
+        int columns = check.pic().width / 8;
+        expected.resize(columns, ' ');
+        EXPECT_EQ(PictureRow(check.pic(), 3, 14, columns), expected) << "caption on lines 3 to 16";
+        return;
+    }
+    const Header* h = nullptr;
+    for (const Header& q : kHeaders)
+        if (q.menu == c.menu && q.mode == c.mode) h = &q;
+    ASSERT_NE(h, nullptr);
+    const bool graphics = check.during().graphics;
+    const int height = GraphicsCharHeight(c.mode);
+    const int columns = graphics ? check.pic().width / 8 : check.during().width();
+    std::map<int, std::string> rows;
+    const ConsoleText console = ExpectedConsole(*h);
+    for (const auto& [cell, ch] : console.cells()) {
+        std::string& row = rows[cell.first];
+        row.resize(columns, ' ');
+        row[cell.second] = ch;
+    }
+    for (const auto& [row, expected] : rows) {
+        std::string shown = graphics ? PictureRow(check.pic(), row * height, height, columns)
+                                     : ScreenRow(check.during(), row, columns);
+        EXPECT_EQ(shown, expected) << "row " << row;
+    }
+}
+
 class ModetestMenu : public ::testing::TestWithParam<ItemCase> {};
 
 TEST_P(ModetestMenu, ShowsThePatternAndBringsTheMenuBack) {
@@ -419,6 +629,7 @@ TEST_P(ModetestMenu, ShowsThePatternAndBringsTheMenuBack) {
     ASSERT_TRUE(pic.has_value()) << r.pngs[start];
     PatternCheck check(*pic, during);
     CheckPattern(c, check);
+    CheckHeader(c, check);
 }
 
 std::vector<ItemCase> AllItems() {

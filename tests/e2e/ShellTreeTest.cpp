@@ -1,8 +1,10 @@
 // The menu tree as the user walks it: the items of every menu for each chip and memory size.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 
+#include "tests/e2e/ModetestCases.h"
 #include "tests/e2e/ShellScreens.h"
 
 using namespace z7x::test;
@@ -111,36 +113,19 @@ TEST(ShellTree, TextAndGraphicModeMenusListTheStandardModes) {
     EXPECT_EQ(graphic.at(9, 22), U'╚');
 }
 
-struct MoreCase {
-    std::string chip, vram;
-    std::vector<std::string> labels;
-};
-
 TEST(ShellTree, ExtendedModeMenuDependsOnChipAndMemory) {
-    const std::vector<std::string> base = {"101", "102", "103", "104", "105"};
-    const std::vector<std::string> hicolor = {"110", "111", "112", "113", "114"};
-    auto join = [](std::initializer_list<std::vector<std::string>> parts) {
-        std::vector<std::string> all;
-        for (auto& p : parts) all.insert(all.end(), p.begin(), p.end());
-        return all;
-    };
-    const MoreCase cases[] = {
-        // Every item asks for 1 MB or more: a 512 KB board offers none.
-        {"z7710", "512k", {}},
-        {"z7710", "1m", join({base, {"106"}, hicolor})},
-        {"z7710", "2m", join({base, {"106", "107"}, hicolor, {"115", "116", "117"}})},
-        {"z7710", "4m", join({base, {"106", "107"}, hicolor, {"115", "116", "117"}})},
-        {"z7730", "512k", {}},
-        {"z7730", "1m", join({base, hicolor})},
-        {"z7730", "2m", join({base, {"107"}, hicolor, {"115", "116", "117", "120"}})},
-        {"z7730", "4m",
-         join({base, {"107"}, hicolor, {"115", "116", "117", "118", "119", "11A", "120"}})},
-    };
-    for (const MoreCase& c : cases) {
-        SCOPED_TRACE(c.chip + " " + c.vram);
-        Screen s = OpenModeList({"--chip=" + c.chip, "--vram=" + c.vram}, 2);
+    for (const MoreMenu& c : MoreMenus()) {
+        SCOPED_TRACE(std::string(c.chip) + " " + c.vram);
+        std::vector<std::string> labels;
+        for (int mode : c.modes) {
+            char label[8];
+            std::snprintf(label, sizeof label, "%X", mode);
+            labels.push_back(label);
+        }
+        Screen s =
+            OpenModeList({"--chip=" + std::string(c.chip), "--vram=" + std::string(c.vram)}, 2);
         SCOPED_TRACE(s.dump());
-        if (c.labels.empty()) {
+        if (labels.empty()) {
             // An empty menu does not open: Enter leaves the Mode Test menu as it was.
             EXPECT_NE(s.text(27, 2, 26), "More Graphic Mode Test -- ");
             EXPECT_TRUE(s.contains("More Graphic Mode Test -- ")) << "the Mode Test item";
@@ -148,9 +133,9 @@ TEST(ShellTree, ExtendedModeMenuDependsOnChipAndMemory) {
         }
         EXPECT_EQ(s.text(27, 2, 26), "More Graphic Mode Test -- ");
         std::vector<std::string> items = MenuItems(s, kModeList);
-        EXPECT_EQ(items, MoreTitles(c.labels)) << items.size() << " items";
+        EXPECT_EQ(items, MoreTitles(labels)) << items.size() << " items";
         // The border stands right under the last item.
-        int border = 4 + static_cast<int>(c.labels.size());
+        int border = 4 + static_cast<int>(labels.size());
         EXPECT_EQ(s.at(9, border), U'╚');
         EXPECT_EQ(s.attr(60, border + 1), kDesktopShadowed);
     }
