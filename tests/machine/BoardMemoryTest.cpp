@@ -96,6 +96,27 @@ TEST(BoardMemory, ReadAndWriteBanksAreSeparateAndMemoryEndsAtItsSize) {
     EXPECT_EQ(board.mem_read8(0xA0000), 0xFF);
 }
 
+// Each memory size holds a byte in the last byte of its last bank; the bank after it (when the
+// bank field reaches that far) holds nothing.
+TEST(BoardMemory, EverySizeEndsAtItsLastBank) {
+    for (uint32_t size : {512u << 10, 1u << 20, 2u << 20, 4u << 20}) {
+        SCOPED_TRACE(size);
+        Board board(config_for(size));
+        packed_mode(board);
+        const uint8_t last = static_cast<uint8_t>(size / 0x10000 - 1);
+        set_banks(board, 0x80 | last, 0x80 | last);
+        board.mem_write8(0xAFFFF, 0x5A);
+        EXPECT_EQ(board.mem_read8(0xAFFFF), 0x5A);
+        ASSERT_GE(board.vram().size(), size);
+        EXPECT_EQ(board.vram()[size - 1], 0x5A);
+        if (last + 1 < 64) {
+            set_banks(board, 0x80 | (last + 1), 0x80 | (last + 1));
+            board.mem_write8(0xA0000, 0x22);
+            EXPECT_EQ(board.mem_read8(0xA0000), 0xFF);
+        }
+    }
+}
+
 TEST(BoardMemory, PlanarWritesFollowTheMapMaskAndReadsTheReadMap) {
     Board board(config_for());
     planar_mode(board);
