@@ -49,6 +49,8 @@ void GraphicShow(PACKAGE* pack);
 void PlaneShow(PLANE* plane);
 void setbank(unsigned char bank);
 void HiColorShow(HICOLOR* hicolor, int iArgument);
+// The caption of a hi-colour test and its pause, without the pattern (bank 0 selected).
+void HiColorCaption(const HICOLOR* hicolor, int iArgument);
 void MyShowString(unsigned char* pszString, int BPP, int DeltaScan);
 void MyDrawChar(unsigned char ascii, int x, int y);
 

@@ -150,21 +150,24 @@ void setbank(unsigned char bank) {
     GcWrite(GC_BANK_READ, (uint8_t)(bank | GC_BANK_ON));
 }
 
-void HiColorShow(HICOLOR* hicolor, int iArgument) {
+// How a hi-colour record's pixels are laid out, from its colour levels.
+struct HICOLORLAYOUT {
     int bpp, deltaScan, inc;
     const char* colorWord;
-    if (hicolor->Color == 32 && hicolor->ExtColor == 0) {
-        bpp = 15, deltaScan = 2 * hicolor->Width, colorWord = "32K", inc = 1;
-    } else if (hicolor->Color == 32 && hicolor->ExtColor == 32) {
-        bpp = 16, deltaScan = 2 * hicolor->Width, colorWord = "64K", inc = 1;
-    } else {
-        bpp = 24, colorWord = "16M", inc = 3;
-        deltaScan = hicolor->Width == 682 ? 2048 : 3 * hicolor->Width;
-    }
+};
 
+static HICOLORLAYOUT HiColorLayout(const HICOLOR* hicolor) {
+    if (hicolor->Color == 32 && hicolor->ExtColor == 0) return {15, 2 * hicolor->Width, 1, "32K"};
+    if (hicolor->Color == 32 && hicolor->ExtColor == 32) return {16, 2 * hicolor->Width, 1, "64K"};
+    return {24, hicolor->Width == 682 ? 2048 : 3 * hicolor->Width, 3, "16M"};
+}
+
+static void DrawHiColorWalk(const HICOLOR* hicolor, const HICOLORLAYOUT& layout) {
+    const int bpp = layout.bpp, deltaScan = layout.deltaScan;
     BANKPOS pos = {(uint16_t)(deltaScan * 20), 0};  // line 20
     setbank(0);
-    COLORWALK walk = {0, 0, 0, hicolor->Color - 1, hicolor->Color + hicolor->ExtColor - 1, inc};
+    COLORWALK walk = {0,         0, 0, hicolor->Color - 1, hicolor->Color + hicolor->ExtColor - 1,
+                      layout.inc};
     for (int row = 0; row < hicolor->Height; row++) {
         walk.r = walk.top, walk.g = 0, walk.b = 0;  // every row starts pure red
         if (bpp != 24) {
@@ -190,23 +193,38 @@ void HiColorShow(HICOLOR* hicolor, int iArgument) {
             for (int skip = deltaScan - 3 * hicolor->Width; skip > 0; skip--) Advance(&pos);
     }
     setbank(0);
-    if (hicolor->Width == 682) hicolor->Width = 640;
+}
 
+// The caption is laid out as the pattern was, so mode 112h keeps its 2048-byte lines.
+static void ShowCaption(const HICOLOR* hicolor, const HICOLORLAYOUT& layout, int iArgument) {
+    // Mode 112h draws 682 pixels a row and names its 640.
+    const int width = hicolor->Width == 682 ? 640 : hicolor->Width;
     char caption[200];
     StrPrintf(caption, sizeof caption, "       Mode %Xh Graphic %dx%d %s colors.",
-              (unsigned)(uint16_t)hicolor->ModeNo, hicolor->Width, hicolor->Height, colorWord);
+              (unsigned)(uint16_t)hicolor->ModeNo, width, hicolor->Height, layout.colorWord);
     if (iArgument == 0) {
         size_t used = StrLen(caption);
         StrPrintf(caption + used, sizeof caption - used, "%s", "   Press any key to continue...");
-        MyShowString((unsigned char*)caption, bpp, deltaScan);
+        MyShowString((unsigned char*)caption, layout.bpp, layout.deltaScan);
         if (Center)
             CorrectPosition();
         else
             BiosReadKey();
     } else {
-        MyShowString((unsigned char*)caption, bpp, deltaScan);
+        MyShowString((unsigned char*)caption, layout.bpp, layout.deltaScan);
         DelayTime(iArgument == 1 ? 3 : iArgument);
     }
+}
+
+void HiColorCaption(const HICOLOR* hicolor, int iArgument) {
+    ShowCaption(hicolor, HiColorLayout(hicolor), iArgument);
+}
+
+void HiColorShow(HICOLOR* hicolor, int iArgument) {
+    const HICOLORLAYOUT layout = HiColorLayout(hicolor);
+    DrawHiColorWalk(hicolor, layout);
+    if (hicolor->Width == 682) hicolor->Width = 640;
+    ShowCaption(hicolor, layout, iArgument);
 }
 
 void MyShowString(unsigned char* pszString, int BPP, int DeltaScan) {

@@ -209,8 +209,8 @@ void RunGridTest(const GRIDTEST* test, int iArgument) {
     TestModeEpilog();
 }
 
-// HiColorShow draws the caption and makes the pause itself; without a record there is no
-// pattern and no caption, only the pause.
+// HiColorShow draws the caption and makes the pause itself; without a record the pattern is
+// left out and the caption and pause still come, from the test's own values.
 void RunHiColorTest(const HICOLOR* values, int iArgument) {
     if (!TestModeProlog(values->ModeNo)) return;
     HiColor = (HICOLOR*)HeapAlloc(sizeof(HICOLOR));
@@ -220,7 +220,8 @@ void RunHiColorTest(const HICOLOR* values, int iArgument) {
         HeapFree(HiColor);
         HiColor = 0;
     } else {
-        PauseOrNotWithoutMessage(iArgument);
+        setbank(0);  // the caption lies in bank 0
+        HiColorCaption(values, iArgument);
     }
     TestModeEpilog();
 }
