@@ -17,12 +17,25 @@ namespace z7x {
 
 namespace {
 
+// The longest key line read from standard input; a longer one (or an endless one, such as
+// /dev/zero gives) ends the input rather than being held whole.
+constexpr size_t kMaxKeyLine = 64 * 1024;
+
 class StdinKeys : public KeySource {
   public:
     std::optional<uint16_t> next_key(bool wait) override {
         while (queue_.size() == 0) {
             std::string line;
-            if (!std::getline(std::cin, line)) throw KeyScriptExhausted{};
+            int c = 0;
+            while ((c = std::cin.get()) != EOF && c != '\n') {
+                if (line.size() == kMaxKeyLine) {
+                    std::cerr << "z7x: a key line on standard input is longer than " << kMaxKeyLine
+                              << " bytes; no more keys are read\n";
+                    throw KeyScriptExhausted{};
+                }
+                line += static_cast<char>(c);
+            }
+            if (c == EOF && line.empty()) throw KeyScriptExhausted{};
             auto parsed = parse_key_script(line);
             if (auto* error = std::get_if<KeyScriptError>(&parsed)) {
                 std::cerr << "z7x: " << error->message << '\n';

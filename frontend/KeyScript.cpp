@@ -3,6 +3,8 @@
 
 #include <cctype>
 
+#include "frontend/Quote.h"
+
 namespace z7x {
 
 namespace {
@@ -84,13 +86,12 @@ std::variant<std::vector<uint16_t>, KeyScriptError> parse_key_script(std::string
                 continue;
             }
             if (close == std::string_view::npos)
-                return KeyScriptError{"unterminated text " + std::string(script.substr(start)) +
+                return KeyScriptError{"unterminated text " + shown(script.substr(start)) +
                                       " in the key script"};
             for (size_t k = i + 1; k < close; ++k) {
                 auto w = char_word(script[k]);
                 if (!w)
-                    return KeyScriptError{"text " +
-                                          std::string(script.substr(start, close + 1 - start)) +
+                    return KeyScriptError{"text " + shown(script.substr(start, close + 1 - start)) +
                                           " in the key script holds a character that is no key"};
                 words.push_back(*w);
             }
@@ -99,7 +100,7 @@ std::variant<std::vector<uint16_t>, KeyScriptError> parse_key_script(std::string
                 size_t end = i;
                 while (end < script.size() && !is_separator(script[end])) ++end;
                 return KeyScriptError{"bad key script token " +
-                                      std::string(script.substr(start, end - start)) +
+                                      shown(script.substr(start, end - start)) +
                                       ": text must be followed by a blank or a comma"};
             }
             continue;
@@ -107,7 +108,7 @@ std::variant<std::vector<uint16_t>, KeyScriptError> parse_key_script(std::string
         while (i < script.size() && !is_separator(script[i])) ++i;
         const std::string_view token = script.substr(start, i - start);
         auto w = key_word(token);
-        if (!w) return KeyScriptError{"unknown key '" + std::string(token) + "' in the key script"};
+        if (!w) return KeyScriptError{"unknown key '" + shown(token) + "' in the key script"};
         words.push_back(*w);
     }
     return words;

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <string_view>
 
+#include "frontend/Quote.h"
+
 #include "machine/Board.h"
 
 namespace z7x {
@@ -127,51 +129,6 @@ std::optional<std::string> parse_fault(const std::string& fault, MachineConfig& 
     return "unknown fault '" + parts[0] + "' (vram:SEG, dac:ENTRY, reg:BLOCK:INDEX:BITS, heap:N)";
 }
 
-const char* host_usage() {
-    return R"(Usage: z7x [HOST-OPTION ...] [--] [DOS-ARGUMENT ...]
-
-Runs Z7x on a simulated PC. Host options come first; a lone -- or the first word that does not
-begin with -- ends them, and the rest is the program's own command line (z7x /? shows its help).
-
-The simulated PC:
-  --chip=z7710|z7730       chip model on the board (default z7730)
-  --vram=512k|1m|2m|4m     video memory on the board (default 2m)
-  --rom=FILE               a 32 KB (32768-byte) video BIOS ROM image to map at C000h
-  --no-rom                 no option ROM at C000h
-  --codepage=N|none        code page that DOS reports (default 437); none: the query fails
-  --vbios-5001=BX          video BIOS function 5001h answers AL=0 with this BX
-  --vbios-4b80=AL          function 4B80h is present; INT 7Ah function 08h returns this AL
-  --drive-c=DIR            host folder that is drive C: and the current directory (default .)
-  --exe-path=PATH          the program's DOS path, argv[0] (default C:\Z7X.EXE)
-  --state=FILE             load the registers FILE names after power-on; write them all back
-  --fault=FAULT            a hardware fault, may be repeated:
-                             vram:SEG            first word of 64 KB segment SEG (0-63) broken
-                             dac:ENTRY           palette ENTRY (0-255) green bit 0 inverted
-                             reg:BLOCK:INDEX:BITS  BITS of a register read back inverted;
-                                                 BLOCK misc, seq, attr, crtc, gc, ge-c6,
-                                                 ge-c4, ge-cc
-                             heap:N              the N-th heap allocation and later ones fail
-                           numbers decimal or 0x hexadecimal
-
-Running without a person:
-  --keys=SCRIPT            keys from SCRIPT (blank or comma separated: Esc Enter Home End Up
-                           Down Left Right PgUp PgDn Tab Backspace Space F1-F10 Ctrl+Enter
-                           KP1-KP9, a single character, or "text"); the terminal is not touched
-  --keys-file=FILE         the same, the script read from FILE
-  --screens=FILE           a screen record at every key the program takes and at the end
-  --png=DIR                PNG pictures of the display (0001.png, ...) at every key taken
-                           and every timed pause
-  --monitor-png=DIR        the same pictures as the monitor shows them (border, sync positions)
-  --trace=FILE             every port access and BIOS or DOS interrupt, in order
-  --clock=virtual|real     virtual: delays finish at once but count correctly (default with
-                           --keys); real: the host's time (default otherwise)
-  --help                   this text
-
-Exit status: 0 the program ended, 2 a bad host option, 3 the key script ran out,
-4 an output file could not be written.
-)";
-}
-
 namespace {
 
 // A value from a short list of words, without regard to case.
@@ -207,42 +164,42 @@ struct OptionRow {
     Takes takes;
     PathField path;
     Apply apply;
+    OptionGroup group;
+    const char* value;  // what --help shows after "=" (nullptr: the option takes no value)
+    const char* help;   // what --help says of it; a line feed begins another line
 };
 
-// Every host option: its name, whether it takes a value, and what it sets.
+Why set_flag(bool HostOptions::*field, HostOptions& o) {
+    o.*field = true;
+    return std::nullopt;
+}
+
+// Every host option: its name, whether it takes a value, what it sets, and its help.
 const OptionRow kOptions[] = {
-    {"--rom", Takes::Value, &HostOptions::rom_file, nullptr},
-    {"--drive-c", Takes::Value, &HostOptions::drive_c, nullptr},
-    {"--state", Takes::Value, &HostOptions::state_file, nullptr},
-    {"--keys-file", Takes::Value, &HostOptions::keys_file, nullptr},
-    {"--screens", Takes::Value, &HostOptions::screens, nullptr},
-    {"--png", Takes::Value, &HostOptions::png_dir, nullptr},
-    {"--monitor-png", Takes::Value, &HostOptions::monitor_png_dir, nullptr},
-    {"--trace", Takes::Value, &HostOptions::trace, nullptr},
-    {"--help", Takes::Nothing, nullptr,
-     [](HostOptions& o, const std::string&) -> Why {
-         o.help = true;
-         return std::nullopt;
-     }},
-    {"--no-rom", Takes::Nothing, nullptr,
-     [](HostOptions& o, const std::string&) -> Why {
-         o.machine.board.no_rom = true;
-         return std::nullopt;
-     }},
     {"--chip", Takes::Value, nullptr,
      [](HostOptions& o, const std::string& v) -> Why {
          auto chip = choose(v, kChips);
          if (!chip) return "the chip is z7710 or z7730";
          o.machine.board.chip = *chip;
          return std::nullopt;
-     }},
+     },
+     OptionGroup::Pc, "z7710|z7730", "chip model on the board (default z7730)"},
     {"--vram", Takes::Value, nullptr,
      [](HostOptions& o, const std::string& v) -> Why {
          auto bytes = choose(v, kVramSizes);
          if (!bytes) return "the memory size is 512k, 1m, 2m or 4m";
          o.machine.board.vram_bytes = *bytes;
          return std::nullopt;
-     }},
+     },
+     OptionGroup::Pc, "512k|1m|2m|4m", "video memory on the board (default 2m)"},
+    {"--rom", Takes::Value, &HostOptions::rom_file, nullptr, OptionGroup::Pc, "FILE",
+     "a 32 KB (32768-byte) video BIOS ROM image to map at C000h"},
+    {"--no-rom", Takes::Nothing, nullptr,
+     [](HostOptions& o, const std::string&) -> Why {
+         o.machine.board.no_rom = true;
+         return std::nullopt;
+     },
+     OptionGroup::Pc, nullptr, "no option ROM at C000h"},
     {"--codepage", Takes::Value, nullptr,
      [](HostOptions& o, const std::string& v) -> Why {
          if (lower(v) == "none") {
@@ -253,45 +210,91 @@ const OptionRow kOptions[] = {
          if (!cp || *cp == 0) return "the code page is a number from 1 to 65535 or none";
          o.machine.codepage = static_cast<int>(*cp);
          return std::nullopt;
-     }},
+     },
+     OptionGroup::Pc, "N|none", "code page that DOS reports (default 437); none: the query fails"},
     {"--vbios-5001", Takes::Value, nullptr,
      [](HostOptions& o, const std::string& v) -> Why {
          auto bx = parse_number(v, 0xFFFF);
          if (!bx) return "BX is a number from 0 to 0xffff";
          o.machine.vbios_5001_bx = static_cast<uint16_t>(*bx);
          return std::nullopt;
-     }},
+     },
+     OptionGroup::Pc, "BX", "video BIOS function 5001h answers AL=0 with this BX"},
     {"--vbios-4b80", Takes::Value, nullptr,
      [](HostOptions& o, const std::string& v) -> Why {
          auto al = parse_number(v, 0xFF);
          if (!al) return "AL is a number from 0 to 0xff";
          o.machine.vbios_4b80_al = static_cast<uint8_t>(*al);
          return std::nullopt;
-     }},
+     },
+     OptionGroup::Pc, "AL", "function 4B80h is present; INT 7Ah function 08h returns this AL"},
+    {"--drive-c", Takes::Value, &HostOptions::drive_c, nullptr, OptionGroup::Pc, "DIR",
+     "host folder that is drive C: and the current directory (default .)"},
     {"--exe-path", Takes::Value, nullptr,
      [](HostOptions& o, const std::string& v) -> Why {
+         // The path goes into C:\AUTOEXEC.BAT lines: a control character would add lines.
+         if (has_control(v)) return "the path has a control character";
          o.exe_path = v;
          return std::nullopt;
-     }},
+     },
+     OptionGroup::Pc, "PATH", "the program's DOS path, argv[0] (default C:\\Z7X.EXE)"},
+    {"--state", Takes::Value, &HostOptions::state_file, nullptr, OptionGroup::Pc, "FILE",
+     "load the registers FILE names after power-on; write them all back"},
+    {"--boot", Takes::Nothing, nullptr,
+     [](HostOptions& o, const std::string&) { return set_flag(&HostOptions::boot, o); },
+     OptionGroup::Pc, nullptr,
+     "first run the program lines of C:\\AUTOEXEC.BAT, as DOS does at boot"},
     {"--fault", Takes::Value, nullptr,
-     [](HostOptions& o, const std::string& v) -> Why { return parse_fault(v, o.machine); }},
+     [](HostOptions& o, const std::string& v) -> Why { return parse_fault(v, o.machine); },
+     OptionGroup::Pc, "FAULT",
+     "a hardware fault, may be repeated:\n"
+     "  vram:SEG            first word of 64 KB segment SEG (0-63) broken\n"
+     "  dac:ENTRY           palette ENTRY (0-255) green bit 0 inverted\n"
+     "  reg:BLOCK:INDEX:BITS  BITS of a register read back inverted;\n"
+     "                      BLOCK misc, seq, attr, crtc, gc,\n"
+     "                      ge-c6, ge-c4 or ge-cc\n"
+     "  heap:N              the N-th heap allocation and later ones fail\n"
+     "numbers decimal or 0x hexadecimal"},
     // An empty key script is a script without keys.
     {"--keys", Takes::ValueOrEmpty, nullptr,
      [](HostOptions& o, const std::string& v) -> Why {
          o.keys = v;
          return std::nullopt;
-     }},
+     },
+     OptionGroup::Headless, "SCRIPT",
+     "keys from SCRIPT (blank or comma separated: Esc Enter Home End Up\n"
+     "Down Left Right PgUp PgDn Tab Backspace Space F1-F10 Ctrl+Enter\n"
+     "KP1-KP9, a single character, or \"text\"); the terminal is not touched"},
+    {"--keys-file", Takes::Value, &HostOptions::keys_file, nullptr, OptionGroup::Headless, "FILE",
+     "the same, the script read from FILE"},
+    {"--screens", Takes::Value, &HostOptions::screens, nullptr, OptionGroup::Headless, "FILE",
+     "a screen record at every key the program takes and at the end"},
+    {"--png", Takes::Value, &HostOptions::png_dir, nullptr, OptionGroup::Headless, "DIR",
+     "PNG pictures of the display (0001.png, ...) at every key taken\nand every timed pause"},
+    {"--monitor-png", Takes::Value, &HostOptions::monitor_png_dir, nullptr, OptionGroup::Headless,
+     "DIR", "the same pictures as the monitor shows them (border, sync positions)"},
+    {"--trace", Takes::Value, &HostOptions::trace, nullptr, OptionGroup::Headless, "FILE",
+     "every port access and BIOS or DOS interrupt, in order"},
     {"--clock", Takes::Value, nullptr,
      [](HostOptions& o, const std::string& v) -> Why {
          auto virtual_clock = choose(v, kClocks);
          if (!virtual_clock) return "the clock is virtual or real";
          o.virtual_clock = *virtual_clock;
          return std::nullopt;
-     }},
+     },
+     OptionGroup::Headless, "virtual|real",
+     "virtual: delays finish at once but count correctly (default with\n"
+     "--keys); real: the host's time (default otherwise)"},
+    {"--help", Takes::Nothing, nullptr,
+     [](HostOptions& o, const std::string&) { return set_flag(&HostOptions::help, o); },
+     OptionGroup::About, nullptr, "this text"},
+    {"--version", Takes::Nothing, nullptr,
+     [](HostOptions& o, const std::string&) { return set_flag(&HostOptions::version, o); },
+     OptionGroup::About, nullptr, "the version of z7x"},
 };
 
 OptionError bad(const std::string& word, const std::string& why) {
-    return OptionError{"bad host option " + word + ": " + why};
+    return OptionError{"bad host option " + shown(word) + ": " + why};
 }
 
 }  // namespace
@@ -315,7 +318,8 @@ std::variant<HostOptions, OptionError> parse_options(const std::vector<std::stri
         const OptionRow* row = nullptr;
         for (const OptionRow& s : kOptions)
             if (name == s.name) row = &s;
-        if (!row) return OptionError{"unknown host option " + word + " (z7x --help lists them)"};
+        if (!row)
+            return OptionError{"unknown host option " + shown(word) + " (z7x --help lists them)"};
         if (row->takes == Takes::Nothing && has_value) return bad(word, "takes no value");
         if (row->takes != Takes::Nothing && !has_value)
             return bad(word, "wants a value (" + name + "=...)");
@@ -353,6 +357,65 @@ std::variant<HostOptions, OptionError> parse_options(const std::vector<std::stri
     }
     o.machine.virtual_clock = o.virtual_clock.value_or(o.scripted());
     return o;
+}
+
+}  // namespace z7x
+
+namespace z7x {
+
+std::vector<OptionHelp> option_table() {
+    std::vector<OptionHelp> rows;
+    for (const OptionRow& r : kOptions)
+        rows.push_back({r.name, r.value ? r.value : "", r.help, r.group});
+    return rows;
+}
+
+std::string host_usage() {
+    // Help text begins in this column; a longer option puts it on the next line.
+    constexpr size_t kHelpColumn = 27;
+    struct Group {
+        OptionGroup group;
+        const char* title;
+    };
+    constexpr Group kGroups[] = {{OptionGroup::Pc, "The simulated PC:"},
+                                 {OptionGroup::Headless, "Running without a person:"},
+                                 {OptionGroup::About, "About z7x:"}};
+    std::string out =
+        "Usage: z7x [HOST-OPTION ...] [--] [DOS-ARGUMENT ...]\n\n"
+        "Runs Z7x on a simulated PC. Host options come first; a lone -- or the first word that\n"
+        "does not begin with -- ends them, and the rest is the program's own command line\n"
+        "(z7x /? shows its help).\n";
+    for (const Group& g : kGroups) {
+        out += std::string("\n") + g.title + "\n";
+        for (const OptionRow& r : kOptions) {
+            if (r.group != g.group) continue;
+            std::string line =
+                std::string("  ") + r.name + (r.value ? std::string("=") + r.value : "");
+            if (line.size() + 1 > kHelpColumn) {
+                out += line + "\n";
+                line.clear();
+            }
+            size_t start = 0;
+            for (;;) {
+                const size_t end = std::string_view(r.help).find('\n', start);
+                line.resize(kHelpColumn, ' ');
+                line += std::string_view(r.help).substr(
+                    start, end == std::string_view::npos ? std::string_view::npos : end - start);
+                out += line + "\n";
+                line.clear();
+                if (end == std::string_view::npos) break;
+                start = end + 1;
+            }
+        }
+    }
+    out +=
+        "\nExit status: 0 the program ended, 2 a bad host option, 3 the key script ran out,\n"
+        "4 an output file could not be written, 5 the simulated PC stopped.\n";
+    return out;
+}
+
+std::string version_text() {
+    return "z7x " Z7X_VERSION "\n";
 }
 
 }  // namespace z7x

@@ -29,7 +29,9 @@ struct HostOptions {
     std::optional<std::filesystem::path> trace;
     std::optional<bool> virtual_clock;  // --clock; default: virtual with a key script
 
+    bool boot = false;  // --boot: the program lines of C:\AUTOEXEC.BAT run first
     bool help = false;
+    bool version = false;
     std::vector<std::string> dos_args;  // the program's own argv[1] onwards, word for word
 
     bool scripted() const { return keys.has_value() || keys_file.has_value(); }
@@ -46,7 +48,22 @@ std::variant<HostOptions, OptionError> parse_options(const std::vector<std::stri
 // Parses one FAULT of --fault=FAULT into the configuration; an error message names what is wrong.
 std::optional<std::string> parse_fault(const std::string& fault, MachineConfig& config);
 
-// What --help prints.
-const char* host_usage();
+// Where --help lists an option.
+enum class OptionGroup { Pc, Headless, About };
+
+// One row of the table of host options, as --help shows it.
+struct OptionHelp {
+    std::string name;   // "--chip"
+    std::string value;  // what follows "=" in the help ("z7710|z7730"); empty: no value
+    std::string help;   // its lines, separated by line feeds
+    OptionGroup group;
+};
+std::vector<OptionHelp> option_table();
+
+// What --help prints: made from the table of options.
+std::string host_usage();
+
+// What --version prints: "z7x VERSION" and a line feed.
+std::string version_text();
 
 }  // namespace z7x

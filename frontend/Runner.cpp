@@ -1,7 +1,9 @@
 // The host run: options, the simulated PC, the program, the recorders, the exit status.
 #include "frontend/Runner.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -13,13 +15,17 @@
 #include <variant>
 #include <vector>
 
+#include "frontend/Boot.h"
 #include "frontend/Interactive.h"
 #include "frontend/KeyScript.h"
 #include "frontend/Options.h"
+#include "frontend/ProgramReset.h"
+#include "frontend/Quote.h"
 #include "frontend/Recorder.h"
 #include "frontend/ScreenRecord.h"
 #include "frontend/StateFile.h"
 #include "frontend/Terminal.h"
+#include "machine/Dos.h"
 #include "machine/Keyboard.h"
 #include "machine/Machine.h"
 #include "platform/host/HostBinding.h"
@@ -36,6 +42,8 @@ constexpr int kExitKeysRanOut = 3;
 constexpr int kExitOutputFailed = 4;
 constexpr int kExitMachineStopped = 5;
 constexpr int kExitInternalError = 1;
+// Ctrl+C in the terminal, as for SIGINT.
+constexpr int kExitInterrupted = 130;
 
 void complain(const std::string& message) {
     std::cerr << "z7x: " << message << '\n';
@@ -44,20 +52,51 @@ void complain(const std::string& message) {
 // Input files are small; a larger one (or an endless device) is refused rather than read whole.
 constexpr size_t kMaxInputBytes = 16u << 20;
 
-// The contents of an input file, at most `max` bytes; nullopt when it cannot be read or is
-// larger.
-std::optional<std::string> read_file(const fs::path& file, size_t max = kMaxInputBytes) {
+// An input file's contents, at most `max` bytes; or why it cannot be had.
+struct FileText {
+    std::optional<std::string> text;
+    std::string why;  // when there is no text: "no such file", "more than N bytes", ...
+};
+
+FileText read_file(const fs::path& file, size_t max = kMaxInputBytes) {
+    std::error_code ec;
+    const fs::file_status st = fs::status(file, ec);
+    if (!fs::exists(st)) return {std::nullopt, "no such file"};
+    if (fs::is_directory(st)) return {std::nullopt, "it is a folder, not a file"};
+    errno = 0;
     std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
+    if (!in) {
+        const int error = errno;
+        return {std::nullopt, std::string("cannot be read") +
+                                  (error ? std::string(" (") + std::strerror(error) + ")" : "")};
+    }
     std::string text;
     char buf[65536];
     while (in) {
         in.read(buf, sizeof buf);
         text.append(buf, static_cast<size_t>(in.gcount()));
-        if (text.size() > max) return std::nullopt;
+        if (text.size() > max) return {std::nullopt, "more than " + std::to_string(max) + " bytes"};
     }
-    if (in.bad()) return std::nullopt;
-    return text;
+    if (in.bad()) return {std::nullopt, "cannot be read"};
+    return {std::move(text), ""};
+}
+
+// Whether `file` can be written, found before anything runs by creating and removing a file in
+// its folder; the reason when it cannot.
+std::optional<std::string> cannot_write(const fs::path& file) {
+    std::error_code ec;
+    const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+    if (!fs::is_directory(folder, ec)) return "no such folder " + shown(folder.string());
+    if (fs::is_directory(file, ec)) return "it is a folder";
+    fs::path probe = file;
+    probe += ".tmp";
+    const bool existed = fs::exists(probe, ec);
+    {
+        std::ofstream out(probe, std::ios::binary | std::ios::app);
+        if (!out) return "the folder cannot be written";
+    }
+    if (!existed) fs::remove(probe, ec);
+    return std::nullopt;
 }
 
 // Writes through a temporary file and a rename, so that a state file is never left half written.
@@ -90,31 +129,32 @@ struct Inputs {
 std::optional<Inputs> read_inputs(HostOptions& o) {
     Inputs in;
     if (o.rom_file) {
+        const std::string option = "--rom=" + o.rom_file->string();
         // Read no more than a byte past the ROM size: enough to tell a longer file.
-        auto rom = read_file(*o.rom_file, Board::rom_size() + 1);
-        if (!rom) {
-            complain("bad host option --rom=" + o.rom_file->string() +
-                     ": cannot read the file, or it is larger than 32 KB (32768 bytes)");
+        FileText rom = read_file(*o.rom_file, Board::rom_size());
+        if (!rom.text) {
+            complain("bad host option " + shown(option) + ": " + rom.why +
+                     "; a video BIOS ROM image has 32768 bytes (32 KB)");
             return std::nullopt;
         }
-        if (rom->size() != Board::rom_size()) {
-            complain("bad host option --rom=" + o.rom_file->string() + ": the file has " +
-                     std::to_string(rom->size()) + " bytes; a video BIOS ROM image has " +
+        if (rom.text->size() != Board::rom_size()) {
+            complain("bad host option " + shown(option) + ": the file has " +
+                     std::to_string(rom.text->size()) + " bytes; a video BIOS ROM image has " +
                      std::to_string(Board::rom_size()) + " (32 KB)");
             return std::nullopt;
         }
-        o.machine.board.rom_image.assign(rom->begin(), rom->end());
+        o.machine.board.rom_image.assign(rom.text->begin(), rom.text->end());
     }
     if (o.scripted()) {
         std::string script;
         if (o.keys_file) {
-            auto text = read_file(*o.keys_file);
-            if (!text) {
-                complain("bad host option --keys-file=" + o.keys_file->string() +
-                         ": cannot read the file, or it is larger than 16 MB");
+            FileText text = read_file(*o.keys_file);
+            if (!text.text) {
+                complain("bad host option " + shown("--keys-file=" + o.keys_file->string()) + ": " +
+                         text.why);
                 return std::nullopt;
             }
-            script = *text;
+            script = std::move(*text.text);
         } else {
             script = *o.keys;
         }
@@ -128,18 +168,17 @@ std::optional<Inputs> read_inputs(HostOptions& o) {
     std::error_code ec;
     const fs::path drive = o.drive_c.value_or(fs::current_path(ec));
     if (!fs::is_directory(drive, ec)) {
-        complain("bad host option --drive-c=" + drive.string() + ": no such folder");
+        complain("bad host option " + shown("--drive-c=" + drive.string()) +
+                 (fs::exists(drive, ec) ? ": is not a folder" : ": no such folder"));
         return std::nullopt;
     }
     o.machine.drive_c = drive;
     if (o.state_file && fs::exists(*o.state_file, ec)) {
-        auto text = read_file(*o.state_file);
+        FileText text = read_file(*o.state_file);
         nlohmann::json state;
-        std::optional<std::string> error =
-            text ? parse_state(*text, state)
-                 : std::optional<std::string>("cannot read the file, or it is larger than 16 MB");
+        std::optional<std::string> error = text.text ? parse_state(*text.text, state) : text.why;
         if (error) {
-            complain("bad state file " + o.state_file->string() + ": " + *error);
+            complain("bad state file " + shown(o.state_file->string()) + ": " + *error);
             return std::nullopt;
         }
         in.state = std::move(state);
@@ -173,6 +212,21 @@ struct Binding {
     }
 };
 
+// Runs the program once with these arguments, as DOS loads and starts it: its own state as
+// loaded, its heap empty. Returns its exit status; whatever ends the whole run (the keys running
+// out, the PC stopping, a fault) passes through.
+int run_program(Machine& machine, const std::string& exe, const std::vector<std::string>& args) {
+    reset_program_state();
+    Binding binding(machine);
+    ProgramArgs program(exe, args);
+    try {
+        Z7xMain(program.argc(), program.argv());
+    } catch (const ProgramExit& e) {
+        return e.status;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int run_host(int argc, char** argv) {
@@ -187,8 +241,18 @@ int run_host(int argc, char** argv) {
         std::cout << host_usage();
         return 0;
     }
+    if (o.version) {
+        std::cout << version_text();
+        return 0;
+    }
     std::optional<Inputs> inputs = read_inputs(o);
     if (!inputs) return kExitBadOption;
+    if (o.state_file) {
+        if (auto why = cannot_write(*o.state_file)) {
+            complain("cannot write the state file " + shown(o.state_file->string()) + ": " + *why);
+            return kExitOutputFailed;
+        }
+    }
 
     Machine machine(o.machine);
     if (inputs->state) {
@@ -225,29 +289,30 @@ int run_host(int argc, char** argv) {
     int status = 0;
     bool keys_ran_out = false;
     std::optional<std::string> internal_error, stopped;
-    {
-        Binding binding(machine);
-        ProgramArgs program(o.exe_path, o.dos_args);
-        try {
-            Z7xMain(program.argc(), program.argv());
-        } catch (const ProgramExit& e) {
-            status = e.status;
-        } catch (const KeyScriptExhausted&) {
-            keys_ran_out = true;
-            status = kExitKeysRanOut;
-        } catch (const MachineStopped& e) {
-            stopped = e.message;
-            status = kExitMachineStopped;
-        } catch (const std::exception& e) {
-            // A fault of the simulated PC itself: said below, once the terminal is back.
-            internal_error = e.what();
-            status = kExitInternalError;
-        }
+    try {
+        // At boot DOS runs the start-up file's program lines first, on the same board.
+        if (o.boot)
+            for (const auto& args : boot_commands(machine.dos().drive(), o.exe_path)) {
+                status = run_program(machine, o.exe_path, args);
+                if (status == kExitInterrupted) break;
+            }
+        if (status != kExitInterrupted) status = run_program(machine, o.exe_path, o.dos_args);
+    } catch (const KeyScriptExhausted&) {
+        keys_ran_out = true;
+        status = kExitKeysRanOut;
+    } catch (const MachineStopped& e) {
+        stopped = e.message;
+        status = kExitMachineStopped;
+    } catch (const std::exception& e) {
+        // A fault of the simulated PC itself: said below, once the terminal is back.
+        internal_error = e.what();
+        status = kExitInternalError;
     }
     machine.set_trace({});
     machine.set_observer(nullptr);
     recorder.finish();
-    if (person) person->finish(!keys_ran_out && !internal_error && status != 130);
+    if (person)
+        person->finish(!keys_ran_out && !internal_error && !stopped && status != kExitInterrupted);
     if (internal_error) complain("internal error: " + *internal_error);
     if (stopped) complain(*stopped);
     if (keys_ran_out)
@@ -259,7 +324,7 @@ int run_host(int argc, char** argv) {
     if (o.state_file) {
         const std::string text = state_text(save_state(machine.board(), bios_video(machine).mode));
         if (!write_file_atomically(*o.state_file, text)) {
-            complain("cannot write the state file " + o.state_file->string());
+            complain("cannot write the state file " + shown(o.state_file->string()));
             outputs_ok = false;
         }
     }

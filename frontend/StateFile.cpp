@@ -1,10 +1,12 @@
 // The register state file, read and written with nlohmann-json.
 #include "frontend/StateFile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
 
+#include "frontend/Quote.h"
 #include "machine/Display.h"
 
 namespace z7x {
@@ -139,6 +141,17 @@ std::string state_text(const json& state) {
 std::optional<std::string> parse_state(const std::string& text, json& state) {
     try {
         state = json::parse(text);
+    } catch (const json::parse_error& e) {
+        // Where the parser stopped, as a line and column; then its reason without its prefix.
+        const size_t at = std::min(e.byte == 0 ? 0 : e.byte - 1, text.size());
+        const size_t line_start = text.rfind('\n', at == 0 ? 0 : at - 1);
+        const size_t line = 1 + std::count(text.begin(), text.begin() + at, '\n');
+        const size_t column = at - (line_start == std::string::npos ? 0 : line_start + 1) + 1;
+        std::string reason = e.what();
+        if (size_t colon = reason.find(": "); colon != std::string::npos)
+            reason = reason.substr(colon + 2);
+        return "not JSON: line " + std::to_string(line) + ", column " + std::to_string(column) +
+               ": " + shown(reason, 120);
     } catch (const json::exception& e) {
         // parse_error for bad syntax; out_of_range for a number too large for any type.
         return std::string("not a JSON file: ") + e.what();

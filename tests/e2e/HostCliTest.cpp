@@ -17,6 +17,14 @@ int lines_in(const std::string& text) {
     return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
 }
 
+TEST(HostCli, VersionIsTheProjectVersion) {
+    RunResult r = RunZ7x({"--version"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("z7x ", 0), 0u) << r.out;
+    EXPECT_EQ(lines_in(r.out), 1) << r.out;
+    EXPECT_TRUE(r.screens.empty());
+}
+
 TEST(HostCli, HelpListsTheHostOptionsAndRunsNothing) {
     Z7xRun run;
     RunResult r = run.run({"--help"});
@@ -54,6 +62,15 @@ TEST(HostCli, BadHostOptionsExitTwoAndRunNothing) {
         {{"--state=/dev/zero", kQuit}, "/dev/zero"},
         {{"--rom=/dev/zero"}, "--rom=/dev/zero"},
         {{"--keys-file=/dev/zero"}, "--keys-file=/dev/zero"},
+        // Each says why, in words.
+        {{"--drive-c=" + c + "short.rom", kQuit}, "is not a folder"},
+        {{"--rom=" + c + "missing.rom"}, "no such file"},
+        {{"--rom=" + c}, "is a folder"},
+        {{"--rom=/dev/zero"}, "more than 32768 bytes"},
+        {{"--state=" + c + "broken.json", kQuit}, "line 1, column 8"},
+        // Outside bytes are shown escaped, never sent to the terminal as they are.
+        {{"--keys=Enter,\x1b[31mred"}, "'\\x1b[31mred'"},
+        {{"--exe-path=C:\\Z7X.EXE\nECHO", kQuit}, "control character"},
     };
     for (const Case& k : cases) {
         RunResult r = run.run(k.args);
@@ -61,6 +78,7 @@ TEST(HostCli, BadHostOptionsExitTwoAndRunNothing) {
         EXPECT_NE(r.err.find(k.named), std::string::npos) << r.err;
         EXPECT_EQ(lines_in(r.err), 1) << r.err;
         EXPECT_TRUE(r.screens.empty()) << k.args[0] << ": nothing may run";
+        EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
     }
     EXPECT_EQ(run.read_file("bad.json"), "{\"gc\": {\"0x13\": 999}}") << "a bad state file is kept";
 }
@@ -98,6 +116,9 @@ TEST(HostCli, UnwritableOutputsExitFour) {
         RunResult r = run.run({option, kQuit});
         EXPECT_EQ(r.status, 4) << option << "\n" << r.err;
         EXPECT_FALSE(r.err.empty()) << option;
+        if (option.rfind("--state=", 0) == 0) {
+            EXPECT_TRUE(r.screens.empty()) << "found before anything runs: " << r.err;
+        }
     }
 }
 
@@ -112,6 +133,28 @@ TEST(HostCli, ExePathIsTheProgramsOwnPath) {
         ASSERT_EQ(r.status, 0) << r.err;
         const std::string bat = run.read_file("AUTOEXEC.BAT");
         EXPECT_EQ(bat.substr(0, path.size() + 1), path + " ") << bat;
+    }
+}
+
+// --boot: the rate the refresh menu wrote into C:\AUTOEXEC.BAT is in force when the menus open,
+// as on a PC switched off and on; without --boot the board starts at its power-on rates.
+TEST(HostCli, BootBringsBackTheRateChosenEarlier) {
+    Z7xRun run;
+    run.write_file("AUTOEXEC.BAT", "PATH C:\\DOS\r\n");
+    // Refresh Rate, 640x480, 72 Hz; out, and Y to keep it in the start-up file.
+    RunResult chose = run.run({"--keys=Enter,Enter,Down,Enter,Esc,Esc,Esc,Y"});
+    ASSERT_EQ(chose.status, 0) << chose.err;
+    ASSERT_EQ(run.read_file("AUTOEXEC.BAT").rfind("C:\\Z7X.EXE 1,", 0), 0u)
+        << run.read_file("AUTOEXEC.BAT");
+    const std::string look = "--keys=Enter,Enter,Esc,Esc,Esc,N";  // the rate listing, then out
+    for (const auto& [boot, marked] : {std::pair<bool, const char*>{false, "*60Hz"},
+                                       std::pair<bool, const char*>{true, "*72Hz"}}) {
+        std::vector<std::string> args = {look};
+        if (boot) args.insert(args.begin(), "--boot");
+        RunResult r = run.run(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        ASSERT_GE(r.screens.size(), 3u);
+        EXPECT_TRUE(r.screens[2].contains(marked)) << r.screens[2].dump();
     }
 }
 

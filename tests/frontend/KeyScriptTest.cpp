@@ -119,7 +119,7 @@ TEST(KeyScript, BadTokensAreNamed) {
         {"\"ab\"c", "\"ab\"c"},
         {"yes", "yes"},
         {"\xC3\xA9", "\xC3\xA9"},
-        {"\"tab\there\"", "\"tab\there\""},
+        {"\"tab\there\"", "\"tab\\x09here\""},  // a control character shown escaped
         {"Up Dwn", "Dwn"},
     };
     for (const Case& c : cases) {

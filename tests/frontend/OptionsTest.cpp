@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <set>
+#include <sstream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -198,13 +202,52 @@ TEST(Options, BadOptionsNameThemselves) {
     }
 }
 
-TEST(Options, UsageListsEveryOption) {
+// The help is made from the table of options, and the documents name every option of it: the
+// contract (docs/host-interface.md) or the page of what the host build adds (host-details.md).
+TEST(Options, HelpTableAndDocumentsAgree) {
     const std::string usage = host_usage();
-    for (const char* name : {"--chip=", "--vram=", "--rom=", "--no-rom", "--codepage=",
-                             "--vbios-5001=", "--vbios-4b80=", "--drive-c=", "--exe-path=",
-                             "--state=", "--fault=", "--keys=", "--keys-file=", "--screens=",
-                             "--png=", "--monitor-png=", "--trace=", "--clock=", "--help"})
-        EXPECT_NE(usage.find(name), std::string::npos) << name;
+    const std::vector<OptionHelp> table = option_table();
+    auto slurp = [](const std::string& path) {
+        std::ifstream in(std::string(Z7X_SOURCE_DIR) + "/" + path);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const std::string contract = slurp("docs/host-interface.md");
+    const std::string details = slurp("docs/host-details.md");
+    ASSERT_FALSE(contract.empty());
+    std::set<std::string> names;
+    for (const OptionHelp& row : table) {
+        names.insert(row.name);
+        const std::string shown = "  " + row.name + (row.value.empty() ? "" : "=" + row.value);
+        EXPECT_NE(usage.find(shown + " "), std::string::npos) << shown;
+        const size_t first_line = row.help.find('\n');
+        EXPECT_NE(usage.find(row.help.substr(0, first_line)), std::string::npos) << row.name;
+        EXPECT_TRUE(contract.find("`" + row.name) != std::string::npos ||
+                    details.find("`" + row.name) != std::string::npos)
+            << row.name << " is in no document";
+        // The parser takes what the help shows.
+        const std::string word = row.name + (row.value.empty() ? "" : "=x");
+        auto parsed = parse_options({word});
+        if (auto* e = std::get_if<OptionError>(&parsed)) {
+            EXPECT_EQ(e->message.find("unknown host option"), std::string::npos) << e->message;
+        }
+    }
+    // Every option line of the help is a row of the table.
+    std::istringstream lines(usage);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("  --", 0) != 0) continue;
+        const std::string name = line.substr(2, line.find_first_of("= ", 2) - 2);
+        EXPECT_TRUE(names.count(name)) << line;
+    }
+    // Every option of the contract's tables is in the table.
+    std::istringstream doc(contract);
+    for (std::string line; std::getline(doc, line);) {
+        if (line.rfind("| `--", 0) != 0) continue;
+        for (size_t at = line.find("`--"); at != std::string::npos && at < line.find(" |", 2);
+             at = line.find("`--", at + 1)) {
+            const std::string name = line.substr(at + 1, line.find_first_of("=`", at + 1) - at - 1);
+            EXPECT_TRUE(names.count(name)) << name << " of the contract is not a host option";
+        }
+    }
 }
 
 }  // namespace

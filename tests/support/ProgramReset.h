@@ -1,11 +1,11 @@
-// Puts the program's own state back to how it is when the program loads, so that in-process
-// tests and fuzz targets can run the program's entry points many times in one process: the menu
-// tree unlinked, the Information text empty, the refresh listing without marks, the timing-table
-// cache empty, the start-up globals at their load values.
+// The program's state as loaded, for tests that run its entry points many times in one process
+// (the same reset the host's boot runs use).
 #pragma once
+
+#include "frontend/ProgramReset.h"
 
 namespace z7x::test {
 
-void reset_program_state();
+using z7x::reset_program_state;
 
 }  // namespace z7x::test

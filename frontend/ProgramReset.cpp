@@ -1,4 +1,4 @@
-#include "tests/support/ProgramReset.h"
+#include "frontend/ProgramReset.h"
 
 #include "chip/CRTC.h"
 #include "chip/SESSION.h"
@@ -7,7 +7,7 @@
 #include "shell/CATALOG.h"
 #include "shell/MMODE.h"
 
-namespace z7x::test {
+namespace z7x {
 
 void reset_program_state() {
     // Every window that the tree builder or the command-line rates give items.
@@ -39,4 +39,4 @@ void reset_program_state() {
     ForgetCRTCTables();
 }
 
-}  // namespace z7x::test
+}  // namespace z7x
