@@ -304,6 +304,7 @@ void Dos::file_attributes(CpuRegs& regs) {
 
 void Dos::time_of_day(CpuRegs& regs) {
     TimeOfDay t = Clock::from_ticks(machine_.read_tick_count());
+    machine_.write8(Machine::kBdaMidnight, 0);  // DOS takes the midnight flag (for its date)
     regs.cx = static_cast<uint16_t>((t.hour << 8) | t.minute);
     regs.dx = static_cast<uint16_t>((t.second << 8) | t.hundredths);
     regs.ax = static_cast<uint16_t>(regs.ax & 0xFF00);
