@@ -3,6 +3,7 @@
 #include "machine/Display.h"
 
 #include "machine/DisplayDecode.h"
+#include "machine/RegisterBits.h"
 
 namespace z7x {
 
@@ -25,7 +26,7 @@ double synth_mhz(uint8_t n, uint8_t mp) {
 }
 
 double vclk_mhz(const Board& board) {
-    switch ((board.reg(RegBlock::Misc, 0) >> 2) & 3) {
+    switch (misc::ClockSelect::get(board.reg(RegBlock::Misc, 0))) {
         case 0:
             return kClock25;
         case 1:
@@ -40,15 +41,17 @@ namespace display {
 Scan decode(const Board& board) {
     auto cr = [&](unsigned i) { return board.reg(RegBlock::Crtc, i); };
     auto gc = [&](unsigned i) { return board.reg(RegBlock::Gc, i); };
-    const uint8_t seq1 = board.reg(RegBlock::Seq, 1);
-    const uint8_t attr10 = board.reg(RegBlock::Attr, 0x10);
-    const uint8_t ov = cr(0x07), cr09 = cr(0x09), cr81 = cr(0x81), cr82 = cr(0x82), cr83 = cr(0x83);
+    const uint8_t seq1 = board.reg(RegBlock::Seq, seq::kClockingMode);
+    const uint8_t attr10 = board.reg(RegBlock::Attr, attr::kMode);
+    const uint8_t ov = cr(crtc::kOverflow), cr09 = cr(crtc::kMaxScan),
+                  cr81 = cr(crtc::kExtOverflow), cr82 = cr(crtc::kExtHorizontal),
+                  cr83 = cr(crtc::kExtVertical);
 
     Scan s{};
     s.vclk_mhz = vclk_mhz(board);
-    s.dots = (seq1 & 0x01) ? 8 : 9;
-    s.half_clock = seq1 & 0x08;
-    s.screen_off = seq1 & 0x20;
+    s.dots = seq::EightDots::test(seq1) ? 8 : 9;
+    s.half_clock = seq::HalfClock::test(seq1);
+    s.screen_off = seq::ScreenOff::test(seq1);
 
     s.htotal = cr(0x00) + 256 * bit(cr82, 0) + 5;
     if (board.chip() == ChipModel::Z7730) s.htotal += 512 * bit(cr(0x80), 0);
@@ -62,43 +65,45 @@ Scan decode(const Board& board) {
     s.vblank_start = cr(0x15) + 256 * bit(ov, 3) + 512 * bit(cr09, 5) + 1024 * bit(cr83, 2);
     s.vblank_end = cr(0x16);
     s.vsync_start = cr(0x10) + 256 * bit(ov, 2) + 512 * bit(ov, 7) + 1024 * bit(cr83, 4);
-    s.interlaced = cr81 & 0x02;
+    s.interlaced = crtc::Interlaced::test(cr81);
 
-    s.graphics = attr10 & 0x01;
-    s.max_scan = cr09 & 0x1F;
-    s.double_scan = cr09 & 0x80;
-    s.underline = cr(0x14) & 0x1F;
-    s.start = (uint32_t(cr(0x0C)) << 8 | cr(0x0D)) | (uint32_t((cr81 >> 3) & 7) << 16);
-    const uint32_t offset = cr(0x13) | (uint32_t(bit(cr81, 0)) << 8);
+    s.graphics = attr::Graphics::test(attr10);
+    s.max_scan = crtc::MaxScanLine::get(cr09);
+    s.double_scan = crtc::DoubleScan::test(cr09);
+    s.underline = crtc::UnderlineRow::get(cr(crtc::kUnderline));
+    s.start = (uint32_t(cr(0x0C)) << 8 | cr(0x0D)) | (uint32_t(crtc::StartHigh::get(cr81)) << 16);
+    const uint32_t offset = cr(crtc::kOffset) | (uint32_t(crtc::OffsetBit8::get(cr81)) << 8);
     s.pitch = 2 * offset;
-    s.cycles_per_pixel = (gc(0x15) & 7) + 1;
+    s.cycles_per_pixel = int(gc::Cycles::get(gc(gc::kPixelClocks))) + 1;
 
     // CRTC 17h bits 0 and 1 put row-scan bits 0 and 1 on memory address bits 13 and 14 of the
     // CPU's view (the CGA line interleave). In odd/even (word) addressing the board keeps one
     // plane offset per CPU word, so the bit lands one place lower.
-    const uint8_t cr17 = cr(0x17);
-    const uint32_t unit = (cr(0x14) & 0x40) ? 4 : (cr17 & 0x40) ? 1 : 2;
-    s.interleave_a = (cr17 & 0x01) ? 0 : 0x2000 / unit;
-    s.interleave_b = (cr17 & 0x02) ? 0 : 0x4000 / unit;
+    const uint8_t cr17 = cr(crtc::kModeControl);
+    const uint32_t unit = crtc::DoubleWord::test(cr(crtc::kUnderline)) ? 4
+                          : crtc::ByteMode::test(cr17)                 ? 1
+                                                                       : 2;
+    s.interleave_a = crtc::InterleaveA::test(cr17) ? 0 : 0x2000 / unit;
+    s.interleave_b = crtc::InterleaveB::test(cr17) ? 0 : 0x4000 / unit;
 
-    const uint8_t gc05 = gc(0x05);
+    const uint8_t gc05 = gc(gc::kMode);
     if (!s.graphics) {
         s.fetch = Fetch::Text;
         s.bpp = 4;
-    } else if (gc(0x0F) & 0x01) {
+    } else if (gc::Linear::test(gc(gc::kPacked))) {
         s.fetch = Fetch::Packed;
         static constexpr int kDepth[4] = {8, 15, 16, 24};
         s.bpp = kDepth[board.dac_pixel_format() & 3];
-        s.pitch = offset * ((gc(0x0A) & 0x80) ? 8 : 16);
-    } else if (gc05 & 0x40) {
+        s.pitch = offset * (gc::OffsetBy8::test(gc(gc::kOffsetUnit)) ? 8 : 16);
+    } else if (gc::Shift256::test(gc05)) {
         s.fetch = Fetch::Chain4;
         s.bpp = 8;
-    } else if (gc05 & 0x20) {
+    } else if (gc::ShiftCga::test(gc05)) {
         s.fetch = Fetch::Cga4;
         s.bpp = 2;
     } else {
         s.fetch = Fetch::Planar;
-        const int planes = board.reg(RegBlock::Attr, 0x12) & 0x0F;
+        const int planes = int(attr::PlanesOn::get(board.reg(RegBlock::Attr, attr::kPlaneEnable)));
         s.bpp = planes == 1 ? 1 : planes == 0x05 || planes == 0x03 ? 2 : 4;
     }
 

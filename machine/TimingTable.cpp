@@ -2,19 +2,13 @@
 // programming a table into the board through its ports the way the program's table loader does.
 #include <algorithm>
 
+#include "machine/RegisterBits.h"
 #include "machine/StandardTimings.h"
 
 namespace z7x {
 
 namespace {
 
-// Ports and indices the loader uses.
-constexpr uint16_t kMiscWrite = 0x3C2, kMiscRead = 0x3CC;
-constexpr uint16_t kDacMask = 0x3C6, kDacWriteIndex = 0x3C8, kDacData = 0x3C9;
-constexpr uint16_t kGcIndex = 0x3CE, kGcData = 0x3CF;
-constexpr uint16_t kCrtcIndex = 0x3D4, kCrtcData = 0x3D5;
-constexpr uint8_t kGcProtect = 0xFF, kGcClockSelect = 0x15, kGcDacExt = 0x18, kGcOffsetUnit = 0x0A;
-constexpr uint8_t kCrtcExtEnable = 0xFF, kCrtcVRetraceEnd = 0x11;
 constexpr uint8_t kSynthIndex = 3;  // palette index that reaches the clock synthesiser
 
 int bit(int value, int n) {
@@ -100,20 +94,20 @@ class Ports {
   public:
     explicit Ports(Board& board) : b_(board) {}
     uint8_t gc(uint8_t index) {
-        b_.out8(kGcIndex, index);
-        return b_.in8(kGcData);
+        b_.out8(port::kGc, index);
+        return b_.in8(port::kGcData);
     }
     void set_gc(uint8_t index, uint8_t value) {
-        b_.out8(kGcIndex, index);
-        b_.out8(kGcData, value);
+        b_.out8(port::kGc, index);
+        b_.out8(port::kGcData, value);
     }
     uint8_t crtc(uint8_t index) {
-        b_.out8(kCrtcIndex, index);
-        return b_.in8(kCrtcData);
+        b_.out8(port::kCrtc, index);
+        return b_.in8(port::kCrtcData);
     }
     // Index and value in one word write, as the loader does.
     void set_crtc(uint8_t index, uint8_t value) {
-        b_.out16(kCrtcIndex, uint16_t(value << 8 | index));
+        b_.out16(port::kCrtc, uint16_t(value << 8 | index));
     }
 
   private:
@@ -152,52 +146,55 @@ std::array<uint8_t, 36> crtc_table(ChipModel chip, int vesa_mode, const Standard
 
 void apply_crtc_table(Board& board, ChipModel chip, const std::array<uint8_t, 36>& t) {
     Ports io(board);
-    const uint8_t protect = io.gc(kGcProtect);
-    io.set_gc(kGcProtect, 0x07);
-    const uint8_t ext_enable = io.crtc(kCrtcExtEnable);
-    io.set_crtc(kCrtcExtEnable, 0x01);
+    const uint8_t protect = io.gc(gc::kProtect);
+    io.set_gc(gc::kProtect, gc::kOpenAll);
+    const uint8_t ext_enable = io.crtc(crtc::kExtEnable);
+    io.set_crtc(crtc::kExtEnable, crtc::ExtOn::mask);
     // Disable CRTC write protection.
-    io.set_crtc(kCrtcVRetraceEnd, io.crtc(kCrtcVRetraceEnd) & 0x7F);
+    io.set_crtc(crtc::kVRetraceEnd, crtc::Protect::clear(io.crtc(crtc::kVRetraceEnd)));
 
     const bool z7710 = chip == ChipModel::Z7710;
     const bool any = std::any_of(t.begin(), t.begin() + 32, [](uint8_t v) { return v != 0; });
     if (z7710 && !any) {
         // A table of zeros programs no timing register.
     } else {
-        for (uint8_t i = 0; i <= 0x18; ++i) io.set_crtc(i, t[i]);
-        const uint8_t first_ext = z7710 ? 0x81 : 0x80;
+        for (uint8_t i = 0; i <= crtc::kLastStandard; ++i) io.set_crtc(i, t[i]);
+        const uint8_t first_ext = z7710 ? crtc::kExtOverflow : crtc::kExtFirst;
         const int ext_count = z7710 ? 3 : 4;
         for (int i = 0; i < ext_count; ++i) io.set_crtc(uint8_t(first_ext + i), t[25 + i]);
         const int at = z7710 ? 28 : 29;  // Miscellaneous Output, then 15h, ...
-        board.out8(kMiscWrite, uint8_t((board.in8(kMiscRead) & 0xF3) | t[at]));
-        io.set_gc(kGcClockSelect, uint8_t((io.gc(kGcClockSelect) & 0xF8) | t[at + 1]));
+        board.out8(port::kMiscWrite,
+                   uint8_t(misc::ClockSelect::clear(board.in8(port::kMiscRead)) | t[at]));
+        io.set_gc(gc::kPixelClocks,
+                  uint8_t(gc::Cycles::clear(io.gc(gc::kPixelClocks)) | t[at + 1]));
         if (z7710) {
             const uint8_t n = t[30], mp = t[31];
             if (n || mp) {
-                const uint8_t saved = io.gc(kGcDacExt);
-                io.set_gc(kGcDacExt, saved | 0x80);
-                board.out8(kDacWriteIndex, kSynthIndex);
+                const uint8_t saved = io.gc(gc::kDacExt);
+                io.set_gc(gc::kDacExt, gc::DacAccess::set(saved));
+                board.out8(port::kDacWriteIndex, kSynthIndex);
                 if (n) {
-                    board.out8(kDacData, n);
-                    board.out8(kDacData, mp);
+                    board.out8(port::kDacData, n);
+                    board.out8(port::kDacData, mp);
                 }
-                io.set_gc(kGcDacExt, saved);
+                io.set_gc(gc::kDacExt, saved);
             }
         } else {
-            const uint8_t v = uint8_t((io.gc(kGcDacExt) & 0xBF) | t[31]);
-            io.set_gc(kGcDacExt, v | 0x80);
-            board.out8(kDacMask, t[32]);  // the pixel-format register while 18h bit 7 is set
-            board.out8(kDacWriteIndex, kSynthIndex);
+            const uint8_t v = uint8_t(gc::Path16::clear(io.gc(gc::kDacExt)) | t[31]);
+            io.set_gc(gc::kDacExt, gc::DacAccess::set(v));
+            board.out8(port::kDacMask, t[32]);  // the pixel-format register while 18h bit 7 is set
+            board.out8(port::kDacWriteIndex, kSynthIndex);
             if (t[33]) {
-                board.out8(kDacData, t[33]);
-                board.out8(kDacData, t[34]);
+                board.out8(port::kDacData, t[33]);
+                board.out8(port::kDacData, t[34]);
             }
-            io.set_gc(kGcDacExt, v);
-            io.set_gc(kGcOffsetUnit, uint8_t((io.gc(kGcOffsetUnit) & 0x7F) | t[35]));
+            io.set_gc(gc::kDacExt, v);
+            io.set_gc(gc::kOffsetUnit,
+                      uint8_t(gc::OffsetBy8::clear(io.gc(gc::kOffsetUnit)) | t[35]));
         }
     }
-    io.set_crtc(kCrtcExtEnable, ext_enable);
-    io.set_gc(kGcProtect, protect);
+    io.set_crtc(crtc::kExtEnable, ext_enable);
+    io.set_gc(gc::kProtect, protect);
 }
 
 }  // namespace z7x

@@ -7,15 +7,14 @@
 #include <bit>
 #include <cstring>
 
+#include "machine/RegisterBits.h"
+
 namespace z7x {
 
 namespace {
 
 static_assert(std::endian::native == std::endian::little,
               "plane words assume a little-endian host");
-
-constexpr uint8_t kBankEnable = 0x80;  // GC 10h / 11h bit 7
-constexpr uint8_t kBankBits = 0x3F;
 
 uint8_t rotate_right(uint8_t value, unsigned count) {
     count &= 7;
@@ -31,27 +30,29 @@ uint8_t expand(unsigned bit) {
 void Board::update_memory_map() {
     static constexpr uint32_t kBase[4] = {0xA0000, 0xA0000, 0xB0000, 0xB8000};
     static constexpr uint32_t kSize[4] = {0x20000, 0x10000, 0x8000, 0x8000};
-    const unsigned map = (gc_.get(0x06) >> 2) & 3;
+    const unsigned map = gc::MemoryMap::get(gc_.get(gc::kMisc));
     window_base_ = kBase[map];
     window_size_ = kSize[map];
     const auto bank = [&](unsigned index) -> uint32_t {
         const uint8_t value = gc_.get(index);
-        if (map > 1 || !(value & kBankEnable)) return 0;
-        return static_cast<uint32_t>(value & kBankBits) * bank_size();
+        if (map > 1 || !gc::BankOn::test(value)) return 0;
+        return static_cast<uint32_t>(gc::Bank::get(value)) * bank_size();
     };
-    write_bank_ = bank(0x10);
-    read_bank_ = bank(0x11);
-    map_mask_ = seq_.get(0x02) & 0x0F;
+    write_bank_ = bank(gc::kBankWrite);
+    read_bank_ = bank(gc::kBankRead);
+    map_mask_ = seq::Planes::get(seq_.get(seq::kMapMask));
     // Memory byte 4o + p is byte p of the word at 4o (little-endian host order).
     plane_word_mask_ = 0;
     for (unsigned p = 0; p < 4; ++p)
         if (map_mask_ & (1u << p)) plane_word_mask_ |= 0xFFu << (8 * p);
     // Extended packed-pixel modes (GC 0Fh bit 0) address memory linearly, as chain-4 does.
-    chain4_ = (seq_.get(0x04) & 0x08) || (gc_.get(0x0F) & 0x01);
-    odd_even_write_ = !chain4_ && !(seq_.get(0x04) & 0x04);
-    odd_even_read_ = !chain4_ && (gc_.get(0x05) & 0x10);
-    const bool plain_write = (gc_.get(0x05) & 0x03) == 0 && (gc_.get(0x01) & 0x0F) == 0 &&
-                             gc_.get(0x03) == 0 && gc_.get(0x08) == 0xFF;
+    const uint8_t memory_mode = seq_.get(seq::kMemoryMode), gc_mode = gc_.get(gc::kMode);
+    chain4_ = seq::Chain4::test(memory_mode) || gc::Linear::test(gc_.get(gc::kPacked));
+    odd_even_write_ = !chain4_ && !seq::OddEvenOff::test(memory_mode);
+    odd_even_read_ = !chain4_ && gc::OddEven::test(gc_mode);
+    const bool plain_write = gc::WriteMode::get(gc_mode) == 0 &&
+                             (gc_.get(gc::kEnableSetReset) & 0x0F) == 0 &&
+                             gc_.get(gc::kRotate) == 0 && gc_.get(gc::kBitMask) == 0xFF;
     if (!plain_write || odd_even_write_)
         write_path_ = WritePath::General;
     else
@@ -89,16 +90,17 @@ uint8_t Board::vram_read(uint32_t window_offset) {
     if (chain4_) {
         offset = address >> 2, plane = address & 3;
     } else if (odd_even_read_) {
-        offset = address >> 1, plane = (gc_.get(0x04) & 2) | (address & 1);
+        offset = address >> 1,
+        plane = (gc::ReadPlane::get(gc_.get(gc::kReadMap)) & 2) | (address & 1);
     } else {
-        offset = address, plane = gc_.get(0x04) & 3;
+        offset = address, plane = gc::ReadPlane::get(gc_.get(gc::kReadMap));
     }
     if (offset >= plane_size_) return 0xFF;
     const uint32_t byte = offset * 4;
     for (unsigned p = 0; p < 4; ++p) latch_[p] = vram_[byte + p] ^ fault_mask(byte + p);
-    if (!(gc_.get(0x05) & 0x08)) return latch_[plane];
+    if (!gc::ReadMode::test(gc_.get(gc::kMode))) return latch_[plane];
     // Read mode 1: a bit is set where every plane that counts matches the compare colour.
-    const uint8_t compare = gc_.get(0x02), care = gc_.get(0x07);
+    const uint8_t compare = gc_.get(gc::kColourCompare), care = gc_.get(gc::kColourDontCare);
     uint8_t result = 0xFF;
     for (unsigned p = 0; p < 4; ++p)
         if (care & (1u << p)) result &= ~(latch_[p] ^ expand(compare & (1u << p)));
@@ -140,11 +142,12 @@ void Board::vram_write_general(uint32_t window_offset, uint8_t value) {
     planes &= map_mask_;
     if (offset >= plane_size_ || planes == 0) return;
 
-    const unsigned mode = gc_.get(0x05) & 3;
-    const uint8_t set_reset = gc_.get(0x00), enable = gc_.get(0x01);
-    const unsigned rotate = gc_.get(0x03) & 7, function = (gc_.get(0x03) >> 3) & 3;
+    const unsigned mode = gc::WriteMode::get(gc_.get(gc::kMode));
+    const uint8_t set_reset = gc_.get(gc::kSetReset), enable = gc_.get(gc::kEnableSetReset);
+    const uint8_t rotation = gc_.get(gc::kRotate);
+    const unsigned rotate = gc::RotateCount::get(rotation), function = gc::Function::get(rotation);
     const uint8_t rotated = rotate_right(value, rotate);
-    uint8_t bit_mask = gc_.get(0x08);
+    uint8_t bit_mask = gc_.get(gc::kBitMask);
     if (mode == 3) bit_mask &= rotated;
     for (unsigned p = 0; p < 4; ++p) {
         if (!(planes & (1u << p))) continue;

@@ -9,20 +9,11 @@
 #include <cstring>
 
 #include "machine/Board.h"
+#include "machine/RegisterBits.h"
 #include "machine/StandardTimings.h"
 #include "machine/VideoBios.h"
 
 namespace z7x {
-
-namespace {
-
-constexpr uint16_t kAttr = 0x3C0, kMisc = 0x3C2, kSeq = 0x3C4, kDacMask = 0x3C6, kDacWrite = 0x3C8,
-                   kDacData = 0x3C9, kGc = 0x3CE, kCrtc = 0x3D4, kStatus = 0x3DA;
-constexpr uint8_t kGcProtect = 0xFF, kGcPacked = 0x0F, kGcOffsetUnits = 0x0A, kGcWriteBank = 0x10,
-                  kGcReadBank = 0x11, kGcPixelCycles = 0x15, kGcDacExt = 0x18,
-                  kCrtcExtEnable = 0xFF;
-
-}  // namespace
 
 using SeqRegs = std::array<uint8_t, 4>;    // sequencer 01h-04h
 using CrtcRegs = std::array<uint8_t, 25>;  // CRT controller 00h-18h
@@ -285,10 +276,10 @@ void VideoBios::load_dac(const ModeInfo& info) {
         for (int i = 0; i < 64; ++i)
             pal[i] = mono ? mono_colour(i) : lines200 ? cga_colour(i) : ega_colour(i);
     }
-    b.out8(kDacMask, 0xFF);
-    b.out8(kDacWrite, 0);
+    b.out8(port::kDacMask, 0xFF);
+    b.out8(port::kDacWriteIndex, 0);
     for (const auto& rgb : pal)
-        for (uint8_t c : rgb) b.out8(kDacData, c);
+        for (uint8_t c : rgb) b.out8(port::kDacData, c);
 }
 
 void VideoBios::clear_memory(const ModeInfo& info) {
@@ -347,49 +338,51 @@ void VideoBios::write_bda(const ModeInfo& info, bool cleared) {
 bool VideoBios::program_mode(const ModeInfo& info, const VgaRegs& regs, bool clear) {
     Board& b = machine_.board();
     // The chip's registers are behind the protect register; open it and put it back after.
-    uint8_t protect = reg_in(kGc, kGcProtect);
-    reg_out(kGc, kGcProtect, 0x03);
+    uint8_t protect = reg_in(port::kGc, gc::kProtect);
+    reg_out(port::kGc, gc::kProtect, gc::kOpenRefresh);
 
-    reg_out(kSeq, 0x00, 0x01);  // synchronous reset while the clocking changes
-    b.out8(kMisc, regs.misc);
-    for (int i = 0; i < 4; ++i) reg_out(kSeq, static_cast<uint8_t>(i + 1), (*regs.seq)[i]);
-    reg_out(kSeq, 0x00, 0x03);
+    reg_out(port::kSeq, seq::kReset, 0x01);  // synchronous reset while the clocking changes
+    b.out8(port::kMiscWrite, regs.misc);
+    for (int i = 0; i < 4; ++i) reg_out(port::kSeq, static_cast<uint8_t>(i + 1), (*regs.seq)[i]);
+    reg_out(port::kSeq, seq::kReset, 0x03);
 
     // Disable CRTC write protection, then the whole block.
-    reg_out(kCrtc, 0x11, reg_in(kCrtc, 0x11) & 0x7F);
-    for (int i = 0; i < 25; ++i) reg_out(kCrtc, static_cast<uint8_t>(i), (*regs.crtc)[i]);
-    reg_out(kCrtc, kCrtcExtEnable, 0x01);
-    for (uint8_t i = 0x80; i <= 0x83; ++i) reg_out(kCrtc, i, 0x00);
-    reg_out(kCrtc, kCrtcExtEnable, info.number >= 0x100 ? 0x01 : 0x00);
+    reg_out(port::kCrtc, crtc::kVRetraceEnd,
+            crtc::Protect::clear(reg_in(port::kCrtc, crtc::kVRetraceEnd)));
+    for (int i = 0; i < 25; ++i) reg_out(port::kCrtc, static_cast<uint8_t>(i), (*regs.crtc)[i]);
+    reg_out(port::kCrtc, crtc::kExtEnable, crtc::ExtOn::mask);
+    for (uint8_t i = crtc::kExtFirst; i <= crtc::kExtVertical; ++i) reg_out(port::kCrtc, i, 0x00);
+    reg_out(port::kCrtc, crtc::kExtEnable, info.number >= 0x100 ? crtc::ExtOn::mask : 0x00);
 
-    for (int i = 0; i < 9; ++i) reg_out(kGc, static_cast<uint8_t>(i), (*regs.gc)[i]);
+    for (int i = 0; i < 9; ++i) reg_out(port::kGc, static_cast<uint8_t>(i), (*regs.gc)[i]);
 
-    b.in8(kStatus);
+    b.in8(port::kStatus);
     for (int i = 0; i < 21; ++i) {
-        b.out8(kAttr, static_cast<uint8_t>(i));
-        b.out8(kAttr, (*regs.attr)[i]);
+        b.out8(port::kAttr, static_cast<uint8_t>(i));
+        b.out8(port::kAttr, (*regs.attr)[i]);
     }
 
     // The chip's extensions: linear packed display, banks 0, pixel path and DAC format.
     bool packed = info.number >= 0x100 && info.kind != ModeKind::Planar;
-    reg_out(kGc, kGcOffsetUnits, reg_in(kGc, kGcOffsetUnits) & 0x7F);
-    reg_out(kGc, kGcPacked, (reg_in(kGc, kGcPacked) & 0xFE) | (packed ? 0x01 : 0x00));
-    reg_out(kGc, kGcWriteBank, 0x00);
-    reg_out(kGc, kGcReadBank, 0x00);
+    reg_out(port::kGc, gc::kOffsetUnit, gc::OffsetBy8::clear(reg_in(port::kGc, gc::kOffsetUnit)));
+    reg_out(port::kGc, gc::kPacked, gc::Linear::put(reg_in(port::kGc, gc::kPacked), packed));
+    reg_out(port::kGc, gc::kBankWrite, 0x00);
+    reg_out(port::kGc, gc::kBankRead, 0x00);
     uint8_t cycles = static_cast<uint8_t>(vclk_cycles_per_pixel(info.bpp) - 1);
     if (info.kind != ModeKind::Direct) cycles = 0;
-    reg_out(kGc, kGcPixelCycles, (reg_in(kGc, kGcPixelCycles) & 0xF8) | cycles);
-    uint8_t ext = reg_in(kGc, kGcDacExt) & 0x3F;
-    if (info.kind == ModeKind::Direct && uses_16bit_path(info.bpp)) ext |= 0x40;
-    reg_out(kGc, kGcDacExt, ext | 0x80);
-    b.out8(kDacMask, info.kind == ModeKind::Direct ? dac_format_for(info.bpp) : 0x00);
+    reg_out(port::kGc, gc::kPixelClocks,
+            gc::Cycles::put(reg_in(port::kGc, gc::kPixelClocks), cycles));
+    uint8_t ext = gc::DacAccess::clear(gc::Path16::clear(reg_in(port::kGc, gc::kDacExt)));
+    if (info.kind == ModeKind::Direct && uses_16bit_path(info.bpp)) ext = gc::Path16::set(ext);
+    reg_out(port::kGc, gc::kDacExt, gc::DacAccess::set(ext));
+    b.out8(port::kDacMask, info.kind == ModeKind::Direct ? dac_format_for(info.bpp) : 0x00);
     if (info.kind == ModeKind::Text && info.cols == 132) {
         // The 132-column clock through palette index 3.
-        b.out8(kDacWrite, 0x03);
-        b.out8(kDacData, kSynth132N);
-        b.out8(kDacData, kSynth132MP);
+        b.out8(port::kDacWriteIndex, 0x03);
+        b.out8(port::kDacData, kSynth132N);
+        b.out8(port::kDacData, kSynth132MP);
     }
-    reg_out(kGc, kGcDacExt, ext);
+    reg_out(port::kGc, gc::kDacExt, ext);
 
     load_dac(info);
 
@@ -399,11 +392,11 @@ bool VideoBios::program_mode(const ModeInfo& info, const VgaRegs& regs, bool cle
     if (info.kind == ModeKind::Text) load_text_font(info);
 
     // Display on (palette address source), and the flip-flop back at the index state.
-    b.in8(kStatus);
-    b.out8(kAttr, 0x20);
-    b.in8(kStatus);
+    b.in8(port::kStatus);
+    b.out8(port::kAttr, attr::kPaletteSource);
+    b.in8(port::kStatus);
 
-    reg_out(kGc, kGcProtect, protect);
+    reg_out(port::kGc, gc::kProtect, protect);
 
     mode_ = info;
     write_bda(info, clear);
@@ -418,19 +411,21 @@ void VideoBios::program_vesa_timing(const ModeInfo& info) {
     Board& b = machine_.board();
     // Line pitch: 16-byte units in the packed modes, 2-byte units (byte mode) when planar.
     uint32_t units = info.kind == ModeKind::Planar ? info.pitch / 2 : info.pitch / 16;
-    reg_out(kCrtc, 0x13, static_cast<uint8_t>(units & 0xFF));
-    uint8_t ext_enable = reg_in(kCrtc, kCrtcExtEnable);
-    reg_out(kCrtc, kCrtcExtEnable, ext_enable | 0x01);
-    reg_out(kCrtc, 0x81, (reg_in(kCrtc, 0x81) & 0xFE) | ((units >> 8) & 0x01));
-    reg_out(kCrtc, kCrtcExtEnable, ext_enable);
+    reg_out(port::kCrtc, crtc::kOffset, static_cast<uint8_t>(units & 0xFF));
+    uint8_t ext_enable = reg_in(port::kCrtc, crtc::kExtEnable);
+    reg_out(port::kCrtc, crtc::kExtEnable, crtc::ExtOn::set(ext_enable));
+    reg_out(port::kCrtc, crtc::kExtOverflow,
+            crtc::OffsetBit8::put(reg_in(port::kCrtc, crtc::kExtOverflow), units >> 8));
+    reg_out(port::kCrtc, crtc::kExtEnable, ext_enable);
 
     // The default timing of the resolution: the refresh code the chip keeps for it.
     int hres = info.width;
     int code = 0;
     for (const auto& f : kRefreshFields) {
         if (f.hres != hres) continue;
-        code = (reg_in(kGc, f.index) >> f.shift) & 0x03;
-        if (b.chip() == ChipModel::Z7730 && (reg_in(kGc, 0x28) >> f.third_bit) & 1) code |= 4;
+        code = (reg_in(port::kGc, f.index) >> f.shift) & 0x03;
+        if (b.chip() == ChipModel::Z7730 && (reg_in(port::kGc, gc::kRefresh2) >> f.third_bit) & 1)
+            code |= 4;
     }
     const StandardTiming& timing = standard_timing(hres, code);
     apply_crtc_table(b, b.chip(), crtc_table(b.chip(), info.number, timing));
