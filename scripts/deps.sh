@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing z7x need (once; later runs skip it).
+# Installs the Debian packages z7x needs (once; later runs skip what is there).
+#   scripts/deps.sh run    what building and running z7x needs (run.sh)
+#   scripts/deps.sh test   that and what building and running the tests needs (test.sh)
 set -euo pipefail
-packages=(build-essential cmake clang libgtest-dev libgmock-dev libbenchmark-dev
-  libncurses-dev ncurses-term libpng-dev nlohmann-json3-dev libfreetype-dev tmux python3
-  dosbox xvfb xdotool)
+run=(build-essential cmake libncurses-dev ncurses-term libpng-dev nlohmann-json3-dev)
+test=(clang libgtest-dev libgmock-dev libbenchmark-dev tmux man-db dosbox xvfb xdotool)
+case "${1:-run}" in
+  run) packages=("${run[@]}") ;;
+  test) packages=("${run[@]}" "${test[@]}") ;;
+  *) echo "usage: scripts/deps.sh run|test" >&2; exit 2 ;;
+esac
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -203,7 +203,8 @@ TEST(Options, BadOptionsNameThemselves) {
 }
 
 // The help is made from the table of options, and the documents name every option of it: the
-// contract (docs/host-interface.md) or the page of what the host build adds (host-details.md).
+// contract (docs/host-interface.md) or the page of what the host build adds (host-details.md),
+// and the manual page z7x(1).
 TEST(Options, HelpTableAndDocumentsAgree) {
     const std::string usage = host_usage();
     const std::vector<OptionHelp> table = option_table();
@@ -213,7 +214,9 @@ TEST(Options, HelpTableAndDocumentsAgree) {
     };
     const std::string contract = slurp("docs/host-interface.md");
     const std::string details = slurp("docs/host-details.md");
+    const std::string manual = slurp("docs/z7x.1");
     ASSERT_FALSE(contract.empty());
+    ASSERT_FALSE(manual.empty());
     std::set<std::string> names;
     for (const OptionHelp& row : table) {
         names.insert(row.name);
@@ -224,6 +227,9 @@ TEST(Options, HelpTableAndDocumentsAgree) {
         EXPECT_TRUE(contract.find("`" + row.name) != std::string::npos ||
                     details.find("`" + row.name) != std::string::npos)
             << row.name << " is in no document";
+        std::string roff;  // the name as the manual page spells it: every hyphen escaped
+        for (char ch : row.name) roff += ch == '-' ? std::string("\\-") : std::string(1, ch);
+        EXPECT_NE(manual.find(roff), std::string::npos) << row.name << " is not in z7x(1)";
         // The parser takes what the help shows.
         const std::string word = row.name + (row.value.empty() ? "" : "=x");
         auto parsed = parse_options({word});
