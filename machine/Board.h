@@ -67,6 +67,12 @@ class Board {
         mem_write8_slow(linear, value);
     }
 
+    // `count` bytes stored or loaded one after another from `linear`, exactly as that many
+    // mem_write8 / mem_read8 calls; a store into packed memory with every plane enabled is one
+    // copy.
+    void mem_write_block(uint32_t linear, const uint8_t* bytes, size_t count);
+    void mem_read_block(uint32_t linear, uint8_t* bytes, size_t count);
+
     // ---- Raw view (no side effects) --------------------------------------------------------
     // Every register index the board has in a block, ascending (the state file lists these).
     std::vector<unsigned> register_indices(RegBlock block) const;

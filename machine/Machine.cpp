@@ -2,6 +2,7 @@
 #include "machine/Machine.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "machine/Clock.h"
 #include "machine/Dos.h"
@@ -145,6 +146,28 @@ void Machine::out16(uint16_t port, uint16_t value) {
     impl_->in_clock_run = false;
     if (impl_->tracing) impl_->emit("outw %x %04x", port, value);
     impl_->board.out16(port, value);
+}
+
+void Machine::write_block(uint32_t linear, const uint8_t* bytes, size_t count) {
+    linear &= 0xFFFFF;
+    if (linear + count <= kConventionalBytes) {
+        std::memcpy(ram_ + linear, bytes, count);
+    } else if (Board::decodes_memory(linear) && Board::decodes_memory(linear + count - 1)) {
+        board_->mem_write_block(linear, bytes, count);
+    } else {
+        for (size_t i = 0; i < count; ++i) write8(linear + static_cast<uint32_t>(i), bytes[i]);
+    }
+}
+
+void Machine::read_block(uint32_t linear, uint8_t* bytes, size_t count) {
+    linear &= 0xFFFFF;
+    if (linear + count <= kConventionalBytes) {
+        std::memcpy(bytes, ram_ + linear, count);
+    } else if (Board::decodes_memory(linear) && Board::decodes_memory(linear + count - 1)) {
+        board_->mem_read_block(linear, bytes, count);
+    } else {
+        for (size_t i = 0; i < count; ++i) bytes[i] = read8(linear + static_cast<uint32_t>(i));
+    }
 }
 
 bool Machine::interrupt(int vector, CpuRegs& regs) {

@@ -120,6 +120,10 @@ class Machine {
         else if (Board::decodes_memory(linear))
             board_->mem_write8(linear, value);
     }
+    // `count` bytes from `linear` on, as that many read8 / write8 calls (addresses wrap at
+    // 1 MB); a block inside conventional memory or the board's packed window is one copy.
+    void write_block(uint32_t linear, const uint8_t* bytes, size_t count);
+    void read_block(uint32_t linear, uint8_t* bytes, size_t count);
     // A software interrupt. Returns false when the simulated PC does not serve that function
     // (traced with " (not served)"; INT 21h also answers carry set, AX = 1).
     bool interrupt(int vector, CpuRegs& regs);

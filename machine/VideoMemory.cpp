@@ -83,6 +83,24 @@ void Board::mem_write8_slow(uint32_t linear, uint8_t value) {
     if (offset < window_size_) vram_write(offset, value);
 }
 
+void Board::mem_write_block(uint32_t linear, const uint8_t* bytes, size_t count) {
+    const uint32_t offset = linear - window_base_;
+    if (offset < direct_.limit && count <= direct_.limit - offset) {
+        std::memcpy(direct_.base + offset, bytes, count);
+        return;
+    }
+    for (size_t i = 0; i < count; ++i) mem_write8(linear + static_cast<uint32_t>(i), bytes[i]);
+}
+
+void Board::mem_read_block(uint32_t linear, uint8_t* bytes, size_t count) {
+    // Reads fill the latches byte by byte, so only the ROM is read as a block.
+    if (rom_mapped_ && linear >= 0xC0000 && linear + count <= 0xC0000 + rom_size()) {
+        std::memcpy(bytes, rom_.data() + (linear - 0xC0000), count);
+        return;
+    }
+    for (size_t i = 0; i < count; ++i) bytes[i] = mem_read8(linear + static_cast<uint32_t>(i));
+}
+
 uint8_t Board::vram_read(uint32_t window_offset) {
     const uint32_t address = window_offset + read_bank_;
     uint32_t offset;

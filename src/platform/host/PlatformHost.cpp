@@ -2,6 +2,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -130,16 +131,18 @@ void MemWriteW(uint16_t segment, uint16_t offset, uint16_t value) {
 }
 
 void MemCopyTo(uint16_t segment, uint16_t offset, const void* source, uint16_t count) {
-    if (!g_machine || !source) return;
-    const auto* from = static_cast<const uint8_t*>(source);
-    for (uint16_t i = 0; i < count; ++i)
-        g_machine->write8(z7x::linear(segment, static_cast<uint16_t>(offset + i)), from[i]);
+    if (!g_machine || !source || count == 0) return;
+    g_machine->write_block(z7x::linear(segment, offset), static_cast<const uint8_t*>(source),
+                           count);
 }
 void MemCopyFrom(void* destination, uint16_t segment, uint16_t offset, uint16_t count) {
-    if (!destination) return;
+    if (!destination || count == 0) return;
     auto* to = static_cast<uint8_t*>(destination);
-    for (uint16_t i = 0; i < count; ++i)
-        to[i] = MemReadB(segment, static_cast<uint16_t>(offset + i));
+    if (!g_machine) {
+        std::memset(to, 0xFF, count);
+        return;
+    }
+    g_machine->read_block(z7x::linear(segment, offset), to, count);
 }
 
 void CallInterrupt(int vector, INTREGS* regs) {
