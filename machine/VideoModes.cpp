@@ -289,17 +289,17 @@ void VideoBios::clear_memory(const ModeInfo& info) {
         return;
     }
     // Blank cells in planes 0 and 1; plane 2 keeps the font, plane 3 is cleared. Memory byte
-    // 4o + p is plane p of offset o, so one 32-bit word holds the four planes of an offset and
-    // is cleared in one store, as a BIOS clears by words.
+    // 4o + p is plane p of offset o, so one 64-bit word holds the planes of two offsets and is
+    // cleared in one store, as a BIOS clears by words.
     static_assert(std::endian::native == std::endian::little, "plane words are little-endian");
-    constexpr uint32_t kKeepFont = 0x00FF0000, kBlankCell = 0x00000720;
+    constexpr uint64_t kKeepFont = 0x00FF000000FF0000, kBlankCells = 0x0000072000000720;
     uint8_t* bytes = vram.data();
-    const size_t words = vram.size() / 4;
+    const size_t words = vram.size() / 8;
     for (size_t i = 0; i < words; ++i) {
-        uint32_t planes;
-        std::memcpy(&planes, bytes + 4 * i, 4);
-        planes = (planes & kKeepFont) | kBlankCell;
-        std::memcpy(bytes + 4 * i, &planes, 4);
+        uint64_t planes;
+        std::memcpy(&planes, bytes + 8 * i, 8);
+        planes = (planes & kKeepFont) | kBlankCells;
+        std::memcpy(bytes + 8 * i, &planes, 8);
     }
 }
 
