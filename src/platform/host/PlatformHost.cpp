@@ -1,4 +1,5 @@
 // The platform boundary on the host: every call reaches the bound simulated PC.
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -130,10 +131,14 @@ void MemWriteW(uint16_t segment, uint16_t offset, uint16_t value) {
     MemWriteB(segment, static_cast<uint16_t>(offset + 1), static_cast<uint8_t>(value >> 8));
 }
 
+// A block that runs past offset FFFFh wraps to offset 0 of the same segment, as a
+// segment-override string move does: it is copied in at most two pieces.
 void MemCopyTo(uint16_t segment, uint16_t offset, const void* source, uint16_t count) {
     if (!g_machine || !source || count == 0) return;
-    g_machine->write_block(z7x::linear(segment, offset), static_cast<const uint8_t*>(source),
-                           count);
+    const auto* from = static_cast<const uint8_t*>(source);
+    const size_t first = std::min<size_t>(count, 0x10000 - offset);
+    g_machine->write_block(z7x::linear(segment, offset), from, first);
+    if (first < count) g_machine->write_block(z7x::linear(segment, 0), from + first, count - first);
 }
 void MemCopyFrom(void* destination, uint16_t segment, uint16_t offset, uint16_t count) {
     if (!destination || count == 0) return;
@@ -142,7 +147,9 @@ void MemCopyFrom(void* destination, uint16_t segment, uint16_t offset, uint16_t 
         std::memset(to, 0xFF, count);
         return;
     }
-    g_machine->read_block(z7x::linear(segment, offset), to, count);
+    const size_t first = std::min<size_t>(count, 0x10000 - offset);
+    g_machine->read_block(z7x::linear(segment, offset), to, first);
+    if (first < count) g_machine->read_block(z7x::linear(segment, 0), to + first, count - first);
 }
 
 void CallInterrupt(int vector, INTREGS* regs) {
