@@ -1,7 +1,7 @@
 // The test patterns: the character table and colour bars of the text modes, the fixed CGA,
 // monochrome and 256-colour patterns, the 16-colour planar bars, the 256-colour grid and the
-// hi-colour / true-colour walk with its ROM-font caption. All graphics patterns are written
-// byte by byte into video memory; the renderers switch the chip's 64 KB banks themselves.
+// hi-colour / true-colour walk with its ROM-font caption. The graphics patterns go into video
+// memory by rows, in block copies; the renderers switch the chip's 64 KB banks themselves.
 
 #include "center/CENTER.h"
 #include "modetest/MODEIO.h"
@@ -16,26 +16,55 @@ const uint8_t BIOS_WRITE_CHAR = 0x0A;
 const uint8_t FULL_BLOCK = 0xDB;
 const int FONT_HEIGHT = 14;
 
-// A write position in the bank window: a 16-bit offset and the bank counter. Passing offset
-// FFFFh selects the next bank and continues at offset 0.
+// A position in video memory seen through the bank window, counted from the start of bank 0.
+// Moving past offset FFFFh of a bank selects the next bank, whether a byte was written there or
+// skipped, so the banks change at exactly the bytes where a byte-by-byte loop changes them.
+// Bytes go to memory in block copies, each within one bank.
 struct BANKPOS {
-    uint16_t offset;
+    uint32_t at;
     unsigned char bank;
 };
 
-void Advance(BANKPOS* pos) {
-    if (pos->offset == 0xFFFF) {
-        pos->bank++;
-        setbank(pos->bank);
-        pos->offset = 0;
-    } else {
-        pos->offset++;
+void StartAt(BANKPOS* pos, uint16_t offset) {
+    pos->at = offset;
+    pos->bank = 0;
+}
+
+// Moves on, selecting a bank at every 64 KB boundary passed.
+void Skip(BANKPOS* pos, uint32_t count) {
+    uint32_t end = pos->at + count;
+    while ((pos->at | 0xFFFF) < end) {
+        pos->at = (pos->at | 0xFFFF) + 1;
+        setbank(++pos->bank);
+    }
+    pos->at = end;
+}
+
+void PutBytes(BANKPOS* pos, const uint8_t* bytes, uint32_t count) {
+    while (count > 0) {
+        uint32_t inBank = 0x10000 - (pos->at & 0xFFFF);
+        uint32_t n = count < inBank ? count : inBank;
+        MemCopyTo(SEG_GRAPHICS, (uint16_t)(pos->at & 0xFFFF), bytes, (uint16_t)n);
+        bytes += n;
+        count -= n;
+        Skip(pos, n);
     }
 }
 
-void PutByte(BANKPOS* pos, uint8_t value) {
-    MemWriteB(SEG_GRAPHICS, pos->offset, value);
-    Advance(pos);
+// `count` bytes of `value` from `address` of the bank window; after offset FFFFh the next bank.
+void PutRun(uint16_t address, int count, uint8_t value, unsigned char* bank) {
+    static uint8_t fill[256];
+    while (count > 0) {
+        long toWrap = 0x10000L - address;
+        int n = count;
+        if (n > (int)sizeof fill) n = (int)sizeof fill;
+        if (n > toWrap) n = (int)toWrap;
+        MemSet(fill, value, (size_t)n);
+        MemCopyTo(SEG_GRAPHICS, address, fill, (uint16_t)n);
+        count -= n;
+        address = (uint16_t)(address + n);
+        if (address == 0) setbank(++*bank);
+    }
 }
 
 // The colour walk around the edges of the colour cube (red, yellow, green, cyan, blue,
@@ -63,11 +92,11 @@ void StepColor(COLORWALK* w) {
 // The CGA graphics modes: 80 bytes per line, even lines from B800:0000, odd ones from B800:2000.
 // Pattern rows 0 to 169 start at line 24.
 void CgaBars(const uint8_t* table, int divisor, int mask) {
+    uint8_t line[80];
+    for (int c = 0; c < 80; c++) line[c] = table[(c / divisor) & mask];
     for (int r = 0; r < 170; r++) {
-        for (int c = 0; c < 80; c++) {
-            uint16_t address = (uint16_t)(0x03C0 + (r / 2) * 80 + c + ((r & 1) ? 0x2000 : 0));
-            MemWriteB(SEG_CGA, address, table[(c / divisor) & mask]);
-        }
+        uint16_t address = (uint16_t)(0x03C0 + (r / 2) * 80 + ((r & 1) ? 0x2000 : 0));
+        MemCopyTo(SEG_CGA, address, line, sizeof line);
     }
 }
 
@@ -109,19 +138,21 @@ void TextBar(int Row, int Col, int Width, int Height, int FixCol) {
     }
 }
 
+// Every line of a row of cells is the same: each cell `Width` bytes of its colour. Rows follow
+// one another, and the whole grid again, until the colours reach 256.
 void GraphicShow(PACKAGE* pack) {
     if (pack->Row <= 0 || pack->Col <= 0) return;  // no cells: the colours would never advance
-    BANKPOS pos = {(uint16_t)(pack->IniRow * pack->ScrWidth + pack->IniCol), 0};
+    static uint8_t line[4096];
+    long lineBytes = (long)pack->Col * pack->Width;
+    if (lineBytes > (long)sizeof line || pack->Width < 0) return;
+    BANKPOS pos;
+    StartAt(&pos, (uint16_t)(pack->IniRow * pack->ScrWidth + pack->IniCol));
     int color = 0;
     while (color < 256) {
         for (int row = 0; row < pack->Row; row++) {
-            for (int line = 0; line < pack->Height; line++) {
-                for (int cell = 0; cell < pack->Col; cell++) {
-                    for (int x = 0; x < pack->Width; x++) PutByte(&pos, (uint8_t)color);
-                    color++;
-                }
-                color -= pack->Col;
-            }
+            for (int cell = 0; cell < pack->Col; cell++)
+                MemSet(line + cell * pack->Width, (uint8_t)(color + cell), (size_t)pack->Width);
+            for (int l = 0; l < pack->Height; l++) PutBytes(&pos, line, (uint32_t)lineBytes);
             color += pack->Col;
         }
     }
@@ -135,11 +166,7 @@ void PlaneShow(PLANE* plane) {
         for (int col = plane->StartCol; col < plane->EndCol; col += step) {
             // The mode set cleared all planes: map mask c turns each byte into colour c.
             SeqWrite(SEQ_MAP_MASK, (uint8_t)((col - plane->StartCol) / step));
-            for (int i = 0; i < step; i++) {
-                uint16_t address = (uint16_t)(line * plane->Bpr + col + i);
-                MemWriteB(SEG_GRAPHICS, address, 0xFF);
-                if (address == 0xFFFF) setbank(++bank);
-            }
+            PutRun((uint16_t)(line * plane->Bpr + col), step, 0xFF, &bank);
         }
     }
 }
@@ -164,33 +191,38 @@ static HICOLORLAYOUT HiColorLayout(const HICOLOR* hicolor) {
 
 static void DrawHiColorWalk(const HICOLOR* hicolor, const HICOLORLAYOUT& layout) {
     const int bpp = layout.bpp, deltaScan = layout.deltaScan;
-    BANKPOS pos = {(uint16_t)(deltaScan * 20), 0};  // line 20
+    // Every row walks the same colours from pure red: one row of pixels serves them all. In the
+    // hi-colour modes each row starts one pixel right of the row above.
+    static uint8_t rowBytes[3 * 1600];
+    const int pixelBytes = bpp == 24 ? 3 : 2;
+    if (hicolor->Width < 0 || hicolor->Width * pixelBytes > (int)sizeof rowBytes) return;
+    COLORWALK walk = {
+        hicolor->Color - 1, 0, 0, hicolor->Color - 1, hicolor->Color + hicolor->ExtColor - 1,
+        layout.inc};
+    uint8_t* p = rowBytes;
+    for (int x = 0; x < hicolor->Width; x++) {
+        if (bpp == 15) {
+            *p++ = (uint8_t)(((walk.g & 7) << 5) + walk.b);
+            *p++ = (uint8_t)((walk.r << 2) + ((walk.g & 0x18) >> 3));
+        } else if (bpp == 16) {
+            *p++ = (uint8_t)(((walk.g & 7) << 5) + walk.b);
+            *p++ = (uint8_t)((walk.r << 3) + ((walk.g & 0x38) >> 3));
+        } else {
+            *p++ = (uint8_t)walk.b;
+            *p++ = (uint8_t)walk.g;
+            *p++ = (uint8_t)walk.r;
+        }
+        StepColor(&walk);
+    }
+    const uint32_t written = (uint32_t)(p - rowBytes);
+
+    BANKPOS pos;
+    StartAt(&pos, (uint16_t)(deltaScan * 20));  // line 20
     setbank(0);
-    COLORWALK walk = {0,         0, 0, hicolor->Color - 1, hicolor->Color + hicolor->ExtColor - 1,
-                      layout.inc};
     for (int row = 0; row < hicolor->Height; row++) {
-        walk.r = walk.top, walk.g = 0, walk.b = 0;  // every row starts pure red
-        if (bpp != 24) {
-            // Skipping one pixel makes each row start one pixel right of the row above.
-            Advance(&pos);
-            Advance(&pos);
-        }
-        for (int x = 0; x < hicolor->Width; x++) {
-            if (bpp == 15) {
-                PutByte(&pos, (uint8_t)(((walk.g & 7) << 5) + walk.b));
-                PutByte(&pos, (uint8_t)((walk.r << 2) + ((walk.g & 0x18) >> 3)));
-            } else if (bpp == 16) {
-                PutByte(&pos, (uint8_t)(((walk.g & 7) << 5) + walk.b));
-                PutByte(&pos, (uint8_t)((walk.r << 3) + ((walk.g & 0x38) >> 3)));
-            } else {
-                PutByte(&pos, (uint8_t)walk.b);
-                PutByte(&pos, (uint8_t)walk.g);
-                PutByte(&pos, (uint8_t)walk.r);
-            }
-            StepColor(&walk);
-        }
-        if (bpp == 24)
-            for (int skip = deltaScan - 3 * hicolor->Width; skip > 0; skip--) Advance(&pos);
+        if (bpp != 24) Skip(&pos, 2);
+        PutBytes(&pos, rowBytes, written);
+        if (bpp == 24 && deltaScan > (int)written) Skip(&pos, (uint32_t)deltaScan - written);
     }
     setbank(0);
 }
@@ -282,9 +314,10 @@ void DrawPlanarHalves(int FirstLine, int LastLine) {
 // From line 30: 16 bands of 10 lines, each line 16 runs of 20 pixels in colours 16b to 16b+15.
 void DrawMode13Grid() {
     uint16_t offset = 0x2580;
-    for (int band = 0; band < 16; band++)
-        for (int line = 0; line < 10; line++)
-            for (int run = 0; run < 16; run++)
-                for (int x = 0; x < 20; x++)
-                    MemWriteB(SEG_GRAPHICS, offset++, (uint8_t)(16 * band + run));
+    uint8_t line[320];
+    for (int band = 0; band < 16; band++) {
+        for (int run = 0; run < 16; run++) MemSet(line + 20 * run, 16 * band + run, 20);
+        for (int l = 0; l < 10; l++, offset = (uint16_t)(offset + sizeof line))
+            MemCopyTo(SEG_GRAPHICS, offset, line, sizeof line);
+    }
 }
