@@ -11,20 +11,16 @@
 // permission. Then, besides the above: nothing outside the folder changes, a name DOS cannot
 // use keeps what it holds, and a read-only AUTOEXEC.BAT is never replaced.
 #include <fuzzer/FuzzedDataProvider.h>
-#include <sys/stat.h>
 
-#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "fuzz/FuzzPc.h"
+#include "tests/support/DriveShapes.h"
 #include "machine/Dos.h"
 #include "refresh/REFRESH.h"
 
@@ -85,83 +81,6 @@ std::string expected_file(const std::string& old_bytes, const std::string& path,
     return dos_write(text);
 }
 
-namespace fs = std::filesystem;
-
-// How a file stands on the drive.
-enum class Shape { Plain, MixedCase, Twins, LinkOut, Dangling, HardLinkOut, ReadOnly, kCount };
-
-std::string host_bytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void put_host(const fs::path& p, const std::string& bytes) {
-    std::ofstream(p, std::ios::binary) << bytes;
-}
-
-// Puts `name` (upper case) on the drive with these bytes in the given shape; files outside the
-// folder go to `outside`.
-void place(const fs::path& drive, const fs::path& outside, const std::string& name,
-           const std::string& bytes, Shape shape) {
-    std::string lower = name;
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    switch (shape) {
-        case Shape::Plain:
-        case Shape::kCount:
-            put_host(drive / name, bytes);
-            break;
-        case Shape::MixedCase:
-            put_host(drive / lower, bytes);
-            break;
-        case Shape::Twins:
-            put_host(drive / name, bytes);
-            put_host(drive / lower, "twin of " + bytes);
-            break;
-        case Shape::LinkOut:
-            put_host(outside / name, bytes);
-            fs::create_symlink(outside / name, drive / name);
-            break;
-        case Shape::Dangling:
-            fs::create_symlink(outside / ("GONE-" + name), drive / name);
-            break;
-        case Shape::HardLinkOut:
-            put_host(outside / name, bytes);
-            fs::create_hard_link(outside / name, drive / name);
-            break;
-        case Shape::ReadOnly:
-            put_host(drive / name, bytes);
-            ::chmod((drive / name).c_str(), 0444);
-            break;
-    }
-}
-
-// Every host entry of a folder with what it holds (a link: its target), to see that none
-// changed.
-std::vector<std::string> snapshot(const fs::path& folder) {
-    std::vector<std::string> entries;
-    for (const auto& e : fs::directory_iterator(folder)) {
-        std::string line = e.path().filename().string() + "=";
-        if (fs::is_symlink(e.symlink_status()))
-            line += "->" + fs::read_symlink(e.path()).string();
-        else
-            line += host_bytes(e.path()) + " mode " +
-                    std::to_string(static_cast<unsigned>(e.status().permissions()));
-        entries.push_back(line);
-    }
-    std::sort(entries.begin(), entries.end());
-    return entries;
-}
-
-// The bytes of the host file that DOS finds under an upper-case name, if any.
-std::optional<std::string> dos_file(const fs::path& drive, const std::string& name) {
-    for (const auto& e : fs::directory_iterator(drive)) {
-        std::string n = e.path().filename().string();
-        for (char& c : n) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        if (n == name && fs::is_regular_file(e.path())) return host_bytes(e.path());
-    }
-    return std::nullopt;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -177,30 +96,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (in.ConsumeBool())
             faults.read_only = in.ConsumeBool() ? "c:\\autoexec.bat" : "c:\\autoexec.tmp";
     }
+    using z7x::test::DriveShape;
     auto draw_shape = [&in] {
-        return in.ConsumeBool() ? static_cast<Shape>(in.ConsumeIntegralInRange<int>(
-                                      0, static_cast<int>(Shape::kCount) - 1))
-                                : Shape::Plain;
+        return in.ConsumeBool() ? static_cast<DriveShape>(in.ConsumeIntegralInRange<int>(
+                                      0, static_cast<int>(DriveShape::kCount) - 1))
+                                : DriveShape::Plain;
     };
-    Shape bat_shape = draw_shape(), backup_shape = draw_shape();
+    DriveShape bat_shape = draw_shape(), backup_shape = draw_shape();
     std::string path = in.ConsumeRandomLengthString(90);
     path = path.substr(0, path.find('\0'));
     std::string backup = in.ConsumeRandomLengthString(400);
     std::string bat = in.ConsumeRemainingBytesAsString();
 
     z7x::test::SimPc& pc = z7x::fuzz::fuzz_pc();
+    namespace fs = std::filesystem;
+    using z7x::test::snapshot;
     const fs::path drive = pc.drive_c(), outside = drive.parent_path() / "outside";
     std::error_code ec;
     for (const fs::path& folder : {drive, outside}) {
         fs::remove_all(folder, ec);
         fs::create_directories(folder);
     }
-    if (!have_bat) bat_shape = Shape::Plain;
-    if (!have_backup) backup_shape = Shape::Plain;
-    if (have_bat) place(drive, outside, "AUTOEXEC.BAT", bat, bat_shape);
-    if (have_backup) place(drive, outside, "AUTOEXEC.Z10", backup, backup_shape);
+    if (!have_bat) bat_shape = DriveShape::Plain;
+    if (!have_backup) backup_shape = DriveShape::Plain;
+    if (have_bat) z7x::test::place_file(drive, outside, "AUTOEXEC.BAT", bat, bat_shape);
+    if (have_backup) z7x::test::place_file(drive, outside, "AUTOEXEC.Z10", backup, backup_shape);
     const std::vector<std::string> outside_before = snapshot(outside);
-    const std::vector<std::string> drive_before = snapshot(drive);
+    const std::vector<std::string> bat_before = snapshot(drive, "AUTOEXEC.BAT");
+    const std::vector<std::string> backup_before = snapshot(drive, "AUTOEXEC.Z10");
     pc.board().set_reg(z7x::RegBlock::Gc, 0x13, gc13);
     pc.board().set_reg(z7x::RegBlock::Gc, 0x28, gc28);
     char codes[16];
@@ -211,40 +134,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     z7x::fuzz::run_program([&] { ModifyBat(reinterpret_cast<unsigned char*>(path.data())); });
     pc.machine().set_drive_faults(z7x::DriveFaults{});
 
-    if (std::getenv("Z7X_FUZZ_DEBUG")) {
+    if (std::getenv("Z7X_FUZZ_DEBUG"))
         std::fprintf(stderr, "shapes bat %d backup %d\n", static_cast<int>(bat_shape),
                      static_cast<int>(backup_shape));
-        for (const auto& [what, list] :
-             {std::pair{"before", drive_before}, std::pair{"after", snapshot(drive)}})
-            for (const std::string& e : list) std::fprintf(stderr, "%s [%s]\n", what, e.c_str());
-    }
     // Nothing outside the folder ever changes.
     if (snapshot(outside) != outside_before) __builtin_trap();
-    // A start-up file DOS may not use (two names, a link out) or may not replace (read-only)
-    // keeps the whole drive as it was; so does a backup DOS may not use.
-    auto guarded = [](Shape s) {
-        return s == Shape::Twins || s == Shape::LinkOut || s == Shape::Dangling;
-    };
-    auto entries_of = [](const std::vector<std::string>& list, const std::string& name) {
-        std::vector<std::string> of;
-        for (const std::string& e : list) {
-            std::string n = e.substr(0, e.find('='));
-            for (char& c : n) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-            if (n == name) of.push_back(e);
-        }
-        return of;
-    };
-    const std::vector<std::string> drive_after = snapshot(drive);
-    bool bat_guarded = guarded(bat_shape) || bat_shape == Shape::ReadOnly;
-    if (bat_guarded &&
-        entries_of(drive_after, "AUTOEXEC.BAT") != entries_of(drive_before, "AUTOEXEC.BAT"))
-        __builtin_trap();
-    if (guarded(backup_shape) &&
-        entries_of(drive_after, "AUTOEXEC.Z10") != entries_of(drive_before, "AUTOEXEC.Z10"))
-        __builtin_trap();
-    if (bat_guarded || guarded(backup_shape)) return 0;
+    // A start-up file DOS may not use (two names, a link out, a FIFO) or may not replace
+    // (read-only) stays as it was; so does a backup DOS may not use.
+    bool bat_guarded = z7x::test::unusable(bat_shape) || bat_shape == DriveShape::ReadOnly;
+    if (bat_guarded && snapshot(drive, "AUTOEXEC.BAT") != bat_before) __builtin_trap();
+    bool backup_guarded = z7x::test::unusable(backup_shape);
+    if (backup_guarded && snapshot(drive, "AUTOEXEC.Z10") != backup_before) __builtin_trap();
+    if (bat_guarded || backup_guarded) return 0;
 
-    std::optional<std::string> bat_file = dos_file(drive, "AUTOEXEC.BAT");
+    std::optional<std::string> bat_file = z7x::test::dos_visible(drive, "AUTOEXEC.BAT");
     bool bat_now = bat_file.has_value();
     std::string after = bat_file.value_or("");
     bool unchanged = have_bat ? (bat_now && after == bat) : !bat_now;
@@ -265,7 +168,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!bat_now || after != expected_file(source, path, codes)) __builtin_trap();
     if (std::getenv("Z7X_FUZZ_DEBUG"))
         std::fprintf(stderr, "z10 [%s]\n",
-                     dos_file(drive, "AUTOEXEC.Z10").value_or("(none)").c_str());
-    if (dos_file(drive, "AUTOEXEC.Z10") != source) __builtin_trap();
+                     z7x::test::dos_visible(drive, "AUTOEXEC.Z10").value_or("(none)").c_str());
+    if (z7x::test::dos_visible(drive, "AUTOEXEC.Z10") != source) __builtin_trap();
     return 0;
 }

@@ -14,6 +14,7 @@
 
 #include "machine/Dos.h"
 #include "tests/support/DosCalls.h"
+#include "tests/support/DriveShapes.h"
 #include "tests/support/SimPc.h"
 
 using namespace z7x;
@@ -23,15 +24,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kOriginal = "@ECHO OFF\r\nPATH C:\\DOS\r\nC:\\Z7X.EXE 1,1,1,1,1\r\n\x1A";
-const std::string kOther = "another file's bytes\n";
-
-std::string slurp_host(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-void spill_host(const fs::path& p, const std::string& bytes) {
-    std::ofstream(p, std::ios::binary) << bytes;
-}
 
 struct Places {
     fs::path drive, outside;  // outside: a folder beside drive C:, on the same file system
@@ -47,42 +39,42 @@ struct Row {
 };
 
 void expect_bytes(const fs::path& p, const std::string& bytes, const char* row) {
-    EXPECT_EQ(slurp_host(p), bytes) << row << ": " << p;
+    EXPECT_EQ(host_bytes(p), bytes) << row << ": " << p;
 }
 
 const Row kRows[] = {
     {"two host files answer to one name",
      [](const Places& p) {
-         spill_host(p.drive / "AUTOEXEC.BAT", kOriginal);
-         spill_host(p.drive / "autoexec.bat", kOther);
+         place_file(p.drive, p.outside, "AUTOEXEC.BAT", kOriginal, DriveShape::Twins);
      },
      0x05, 0x05, 0x05, 0x05, 0x05,
      [](const Places& p) {
          expect_bytes(p.drive / "AUTOEXEC.BAT", kOriginal, "case");
-         expect_bytes(p.drive / "autoexec.bat", kOther, "case");
+         expect_bytes(p.drive / "autoexec.bat", "twin of " + kOriginal, "case");
      }},
     {"a trailing dot makes no second name",
      [](const Places& p) {
-         spill_host(p.drive / "AUTOEXEC.BAT", kOriginal);
-         spill_host(p.drive / "autoexec.bat.", kOther);
+         put_host(p.drive / "AUTOEXEC.BAT", kOriginal);
+         put_host(p.drive / "autoexec.bat.", "another file's bytes");
      },
      0x05, 0x05, 0x05, 0x05, 0x05,
      [](const Places& p) { expect_bytes(p.drive / "AUTOEXEC.BAT", kOriginal, "dot"); }},
     {"a dangling link out of the folder",
      [](const Places& p) {
-         fs::create_symlink(p.outside / "NEW.BAT", p.drive / "AUTOEXEC.BAT");
-         spill_host(p.drive / "AUTOEXEC.Z10", kOriginal);
+         place_file(p.drive, p.outside, "AUTOEXEC.BAT", kOriginal, DriveShape::Dangling);
+         put_host(p.drive / "AUTOEXEC.Z10", kOriginal);
      },
      0x02, 0x02, 0x05, 0x02, 0x02,
      [](const Places& p) {
-         EXPECT_FALSE(fs::exists(p.outside / "NEW.BAT")) << "nothing is created through it";
+         EXPECT_FALSE(fs::exists(p.outside / "GONE-AUTOEXEC.BAT"))
+             << "nothing is created through it";
          EXPECT_TRUE(fs::is_symlink(p.drive / "AUTOEXEC.BAT"));
          expect_bytes(p.drive / "AUTOEXEC.Z10", kOriginal, "dangling");
      }},
     {"a dangling link inside the folder",
      [](const Places& p) {
          fs::create_symlink("NOWHERE.BAT", p.drive / "AUTOEXEC.BAT");
-         spill_host(p.drive / "AUTOEXEC.Z10", kOriginal);
+         put_host(p.drive / "AUTOEXEC.Z10", kOriginal);
      },
      0x02, 0x02, 0x05, 0x02, 0x02,
      [](const Places& p) {
@@ -91,16 +83,15 @@ const Row kRows[] = {
      }},
     {"a link to a file outside the folder",
      [](const Places& p) {
-         spill_host(p.outside / "SECRET.TXT", kOriginal);
-         fs::create_symlink(p.outside / "SECRET.TXT", p.drive / "AUTOEXEC.BAT");
+         place_file(p.drive, p.outside, "AUTOEXEC.BAT", kOriginal, DriveShape::LinkOut);
      },
      0x02, 0x02, 0x05, 0x02, 0x02,
-     [](const Places& p) { expect_bytes(p.outside / "SECRET.TXT", kOriginal, "link out"); }},
+     [](const Places& p) { expect_bytes(p.outside / "AUTOEXEC.BAT", kOriginal, "link out"); }},
     {"a link to a file inside the folder is that file",
      [](const Places& p) {
-         spill_host(p.drive / "REAL.BAT", kOriginal);
+         put_host(p.drive / "REAL.BAT", kOriginal);
          fs::create_symlink("REAL.BAT", p.drive / "AUTOEXEC.BAT");
-         spill_host(p.drive / "AUTOEXEC.Z10", kOriginal);
+         put_host(p.drive / "AUTOEXEC.Z10", kOriginal);
      },
      0, 0, 0, 0, 0,
      [](const Places& p) {
@@ -110,18 +101,17 @@ const Row kRows[] = {
      }},
     {"a hard link to a file outside the folder",
      [](const Places& p) {
-         spill_host(p.outside / "SHARED.TXT", kOriginal);
-         fs::create_hard_link(p.outside / "SHARED.TXT", p.drive / "AUTOEXEC.BAT");
+         place_file(p.drive, p.outside, "AUTOEXEC.BAT", kOriginal, DriveShape::HardLinkOut);
      },
      0, 0, 0, 0, 0,
      [](const Places& p) {
-         expect_bytes(p.outside / "SHARED.TXT", kOriginal, "hard link");
-         EXPECT_EQ(fs::hard_link_count(p.outside / "SHARED.TXT"), 1u);
+         expect_bytes(p.outside / "AUTOEXEC.BAT", kOriginal, "hard link");
+         EXPECT_EQ(fs::hard_link_count(p.outside / "AUTOEXEC.BAT"), 1u);
      }},
     {"a FIFO",
      [](const Places& p) {
-         ASSERT_EQ(::mkfifo((p.drive / "AUTOEXEC.BAT").c_str(), 0644), 0);
-         spill_host(p.drive / "AUTOEXEC.Z10", kOriginal);
+         place_file(p.drive, p.outside, "AUTOEXEC.BAT", kOriginal, DriveShape::Fifo);
+         put_host(p.drive / "AUTOEXEC.Z10", kOriginal);
      },
      0x02, 0x02, 0x05, 0x02, 0x02,
      [](const Places& p) {
@@ -130,8 +120,7 @@ const Row kRows[] = {
      }},
     {"a host file without write permission",
      [](const Places& p) {
-         spill_host(p.drive / "AUTOEXEC.BAT", kOriginal);
-         fs::permissions(p.drive / "AUTOEXEC.BAT", fs::perms::owner_read | fs::perms::group_read);
+         place_file(p.drive, p.outside, "AUTOEXEC.BAT", kOriginal, DriveShape::ReadOnly);
      },
      0, 0x05, 0x05, 0x05, 0x05,
      [](const Places& p) { expect_bytes(p.drive / "AUTOEXEC.BAT", kOriginal, "read-only"); }},
@@ -171,9 +160,7 @@ TEST(DriveSafety, TheOriginalSurvivesEveryFileFunction) {
         row.check(places);
         // Whatever DOS did, it never put a file outside drive C:.
         for (const auto& entry : fs::directory_iterator(places.outside))
-            EXPECT_TRUE(entry.path().filename() == "SECRET.TXT" ||
-                        entry.path().filename() == "SHARED.TXT")
-                << entry.path();
+            EXPECT_EQ(entry.path().filename(), "AUTOEXEC.BAT") << entry.path();
     }
 }
 
@@ -181,7 +168,7 @@ TEST(DriveSafety, AReplacedFileKeepsItsPermissionBits) {
     for (bool hard_linked : {false, true}) {
         SimPc pc;
         fs::path bat = pc.drive_c() / "AUTOEXEC.BAT";
-        spill_host(bat, kOriginal);
+        put_host(bat, kOriginal);
         ::chmod(bat.c_str(), 0640);
         fs::path other = pc.drive_c().parent_path() / "OTHER";
         if (hard_linked) fs::create_hard_link(bat, other);
@@ -192,9 +179,9 @@ TEST(DriveSafety, AReplacedFileKeepsItsPermissionBits) {
         struct stat st {};
         ASSERT_EQ(::stat(bat.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, 0640u) << hard_linked;
-        EXPECT_EQ(slurp_host(bat), "NEW\r\n");
+        EXPECT_EQ(host_bytes(bat), "NEW\r\n");
         if (hard_linked) {
-            EXPECT_EQ(slurp_host(other), kOriginal);  // the other name keeps its content
+            EXPECT_EQ(host_bytes(other), kOriginal);  // the other name keeps its content
         }
     }
 }
