@@ -114,24 +114,33 @@ DosBoxResult RunDosBox(const Z7xRun& folder, const std::vector<std::string>& com
                  " dosbox -conf dosbox.conf >dosbox.log 2>&1";
     } else {
         // A virtual X display of its own, DOSBox on it, its screenshot key, then both ended.
+        // A display that cannot be opened (seen now and then when many start at once) or a
+        // DOSBox that does not come up is tried again, three times in all.
         const std::string wait = std::to_string(*options.screenshot_after_seconds);
         script = "cd " + Quoted(work) +
-                 " && { Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>display.txt "
-                 "2>xvfb.log & xvfb=$!; "
+                 " && for attempt in 1 2 3; do "
+                 "rm -f display.txt; "
+                 "Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>display.txt "
+                 "2>>xvfb.log & xvfb=$!; "
                  "for i in $(seq 100); do [ -s display.txt ] && break; sleep 0.1; done; "
                  "export DISPLAY=:$(cat display.txt) SDL_AUDIODRIVER=dummy; "
+                 "for i in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; "
+                 "sleep 0.1; done; "
+                 "echo \"attempt $attempt on display $DISPLAY\"; "
                  "timeout -k 5 " +
                  timeout +
                  " dosbox -conf dosbox.conf >dosbox.log 2>&1 & "
                  "dosbox=$!; sleep " +
                  wait +
                  "; "
-                 "w=$(xdotool search --sync --limit 1 --class dosbox 2>>xdotool.log); "
+                 "w=$(timeout 10 xdotool search --sync --limit 1 --class dosbox 2>>xdotool.log); "
+                 "if [ -n \"$w\" ]; then "
                  "xdotool windowfocus --sync \"$w\" 2>>xdotool.log; sleep 0.5; "
                  "xdotool key ctrl+F5 2>>xdotool.log; "
                  "for i in $(seq 100); do ls capture/*.png >/dev/null 2>&1 && break; "
-                 "sleep 0.1; done; sleep 0.5; "
-                 "kill $dosbox 2>/dev/null; wait $dosbox; kill $xvfb; wait $xvfb; } "
+                 "sleep 0.1; done; sleep 0.5; fi; "
+                 "kill $dosbox 2>/dev/null; wait $dosbox; kill $xvfb; wait $xvfb; "
+                 "ls capture/*.png >/dev/null 2>&1 && break; cat dosbox.log; done "
                  ">>harness.log 2>&1";
     }
     const int status = std::system(script.c_str());
