@@ -14,6 +14,44 @@
     .section .text.entry, "ax"
     .globl _start
 _start:
+    // A processor before the 386 would fault on the first 32-bit instruction: tell the user
+    // instead, in code that any 8086 runs. FLAGS bits 12-15 cannot be cleared on an 8086 and
+    // cannot be set in real mode on a 286; a 386 sets bit 14 (NT) in real and V86 mode alike.
+    .code16
+    pushfw
+    popw    %ax
+    movw    %ax, %cx
+    andw    $0x0FFF, %ax
+    pushw   %ax
+    popfw
+    pushfw
+    popw    %ax
+    andw    $0xF000, %ax
+    cmpw    $0xF000, %ax
+    je      .Lnot386
+    movw    %cx, %ax
+    orw     $0x7000, %ax
+    pushw   %ax
+    popfw
+    pushfw
+    popw    %ax
+    pushw   %cx
+    popfw
+    testw   $0x7000, %ax
+    jnz     .L386
+.Lnot386:
+    pushw   %cs
+    popw    %ds
+    movw    $.Lneeds386, %dx
+    movb    $0x09, %ah
+    int     $0x21
+    movw    $0x4C01, %ax
+    int     $0x21
+.Lneeds386:
+    .ascii  "Z7X.EXE needs a 386 or later processor.\r\n$"
+.L386:
+    .code16gcc
+
     // DOS hands over with DS = ES = the PSP segment and SS:SP from the EXE header. Only SP is
     // set by DOS; ESP's upper half must be cleared before the first 32-bit stack access.
     cli
