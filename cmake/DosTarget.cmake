@@ -9,14 +9,12 @@
 
 include(CheckCXXSourceCompiles)
 
-# Whether this compiler makes real-mode code: the DOS target is built only then.
-execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=include
-  OUTPUT_VARIABLE Z7X_GCC_INCLUDE OUTPUT_STRIP_TRAILING_WHITESPACE)
+# Whether this compiler makes real-mode code (COMPILER_HEADERS: its own freestanding headers): the DOS target is built only then.
 find_program(Z7X_DOS_LD NAMES ld.bfd ld)
 set(Z7X_DOS_SUPPORTED OFF)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND Z7X_DOS_LD)
   set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
-  set(CMAKE_REQUIRED_FLAGS "-m16 -march=i386 -ffreestanding -nostdinc -isystem ${Z7X_GCC_INCLUDE}")
+  set(CMAKE_REQUIRED_FLAGS "-m16 -march=i386 -ffreestanding -nostdinc -isystem ${COMPILER_HEADERS}")
   check_cxx_source_compiles("#include <stdint.h>\nint f(uint16_t p) { return p; }"
     Z7X_COMPILER_HAS_M16)
   unset(CMAKE_REQUIRED_FLAGS)
@@ -31,8 +29,8 @@ if(NOT Z7X_DOS_SUPPORTED)
 endif()
 
 set(Z7X_DOS_COMPILE_OPTIONS
-  -m16 -march=i386 -ffreestanding -nostdinc -isystem ${Z7X_GCC_INCLUDE}
-  -Os -fno-pic -fno-pie -fno-stack-protector -fcf-protection=none
+  -m16 -march=i386 -ffreestanding -nostdinc -isystem ${COMPILER_HEADERS}
+  -Os -mregparm=3 -fno-pic -fno-pie -fno-stack-protector -fcf-protection=none
   -fno-asynchronous-unwind-tables -mpreferred-stack-boundary=2
   "$<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions;-fno-rtti;-fno-threadsafe-statics;-fno-use-cxa-atexit>"
   -Wall -Wextra -Werror)

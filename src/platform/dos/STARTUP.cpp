@@ -24,7 +24,8 @@ static DOSCOMMANDLINE gCommandLine;
     }
 }
 
-extern "C" [[noreturn]] void DosStart(uint32_t psp) {
+// Called from START.S with the PSP segment on the stack.
+extern "C" [[noreturn]] __attribute__((regparm(0))) void DosStart(uint32_t psp) {
     // DOS gave the program the largest free block; give back all but the program itself, so
     // that the run-time library can allocate conventional memory (INT 21h AH = 48h). When the
     // block cannot be resized, those allocations fail and the program reports it.
