@@ -55,10 +55,12 @@ std::string Conf(const fs::path& drive_c, const fs::path& drive_d, const fs::pat
 
 }  // namespace
 
-std::string DosBoxUnavailable() {
-    if (!OnPath("dosbox")) return "dosbox is not installed (scripts/deps.sh installs it)";
-    if (!fs::exists(DosProgram("KEYS.EXE")))
-        return "the build made no DOS programs (the compiler does not make real-mode code)";
+std::string DosBoxUnavailable(const std::string& program) {
+    if (!OnPath("dosbox")) return "dosbox is not installed (scripts/deps.sh test installs it)";
+    for (const std::string& needed : {std::string("KEYS.EXE"), program})
+        if (!fs::exists(DosProgram(needed)))
+            return "the build did not make " + needed +
+                   " (a compiler that makes no real-mode code, or a program that does not link)";
     return "";
 }
 

@@ -22,9 +22,9 @@
 
 namespace z7x::test {
 
-// Why DOSBox tests cannot run here: dosbox not installed, or the build made no DOS programs
-// (a compiler without -m16). Empty when they can.
-std::string DosBoxUnavailable();
+// Why DOSBox tests of `program` cannot run here: dosbox not installed, or the build did not
+// make the program (a compiler without -m16). Empty when they can.
+std::string DosBoxUnavailable(const std::string& program = "KEYS.EXE");
 
 // The path of a DOS executable that the build made (Z7X.EXE, STARTTST.EXE, KEYS.EXE).
 std::filesystem::path DosProgram(const std::string& name);

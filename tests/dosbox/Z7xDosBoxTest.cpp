@@ -22,9 +22,9 @@ std::vector<std::string> Args(std::vector<std::string> extra) {
     return args;
 }
 
-#define SKIP_WITHOUT_DOSBOX()                                                         \
-    do {                                                                              \
-        if (std::string why = DosBoxUnavailable(); !why.empty()) GTEST_SKIP() << why; \
+#define SKIP_WITHOUT_DOSBOX()                                                                  \
+    do {                                                                                       \
+        if (std::string why = DosBoxUnavailable("Z7X.EXE"); !why.empty()) GTEST_SKIP() << why; \
     } while (0)
 
 // The keys a run of the built-in program takes: one per key or console read it waits on.
