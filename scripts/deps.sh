@@ -4,7 +4,7 @@
 #   scripts/deps.sh test   that and what building and running the tests needs (test.sh)
 set -euo pipefail
 run=(build-essential cmake libncurses-dev ncurses-term libpng-dev nlohmann-json3-dev)
-test=(clang libgtest-dev libgmock-dev libbenchmark-dev tmux man-db dosbox xvfb xdotool)
+test=(clang clang-format libgtest-dev libgmock-dev libbenchmark-dev tmux man-db dosbox xvfb xdotool)
 case "${1:-run}" in
   run) packages=("${run[@]}") ;;
   test) packages=("${run[@]}" "${test[@]}") ;;
