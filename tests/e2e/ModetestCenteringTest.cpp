@@ -74,6 +74,87 @@ INSTANTIATE_TEST_SUITE_P(
                       Moved{"DownTwice", {"Down", "Down"}, 0, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// How well the shift (dx, dy) in monitor pixels takes the middle of `a` onto `b`: the fraction
+// of sample points of a's middle half whose pixel b shows dx, dy further on.
+double ShiftMatch(const Picture& a, const Picture& b, int dx, int dy) {
+    int same = 0, all = 0;
+    for (int y = a.height / 4; y < a.height * 3 / 4; y += 5) {
+        for (int x = a.width / 4; x < a.width * 3 / 4; x += 7) {
+            ++all;
+            same += a.pixel(x, y) == b.pixel(x + dx, y + dy);
+        }
+    }
+    return all ? static_cast<double>(same) / all : 0.0;
+}
+
+// The horizontal shift in [-64, 64] that matches best.
+int BestHorizontalShift(const Picture& a, const Picture& b) {
+    int best = 0;
+    double best_match = -1;
+    for (int dx = -64; dx <= 64; ++dx) {
+        double m = ShiftMatch(a, b, dx, 0);
+        if (m > best_match) best_match = m, best = dx;
+    }
+    return best;
+}
+
+struct Family {
+    const char* name;
+    Menu menu;
+    int mode;
+};
+
+class CentringFamilies : public ::testing::TestWithParam<Family> {};
+
+// In every family of tests the pause hands over to the centring: arrows keep the test on the
+// screen and move the picture the monitor shows (Up three lines, then Left two character
+// clocks), and the first other key ends the test.
+TEST_P(CentringFamilies, ArrowsMoveEveryKindOfPattern) {
+    const Family& c = GetParam();
+    const std::vector<int> modes = c.menu == Menu::More ? MoreModes(true, 2) : StandardModes();
+    std::vector<std::string> keys = KeysToItem(c.menu, IndexOf(modes, c.mode));
+    const size_t start = keys.size();  // the first key of the centring loop
+    for (const char* k : {"Up", "Up", "Up"}) keys.push_back(k);
+    const size_t up = keys.size();
+    for (const char* k : {"Left", "Left"}) keys.push_back(k);
+    const size_t left = keys.size();
+    for (const char* k : {"Enter", "Esc", "Esc", "Esc", "N"}) keys.push_back(k);
+    RunFlags flags;
+    flags.monitor_png = true;
+    RunResult r = RunZ7x({"--chip=z7730", "--vram=2m", JoinKeys(keys), "CENTER"}, {}, flags);
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_GT(r.monitor_pngs.size(), left);
+    for (size_t k : {start, up, left})
+        EXPECT_EQ(r.screens[k].mode, static_cast<unsigned>(c.mode)) << "record " << k;
+    EXPECT_EQ(r.screens[left + 1].mode, 0x03u) << "Enter ends the test";
+    std::optional<Picture> before = read_png(r.monitor_pngs[start]);
+    std::optional<Picture> moved_up = read_png(r.monitor_pngs[up]);
+    std::optional<Picture> moved_left = read_png(r.monitor_pngs[left]);
+    ASSERT_TRUE(before && moved_up && moved_left);
+    EXPECT_GT(ShiftMatch(*before, *moved_up, 0, -3), 0.99);
+    EXPECT_FALSE(before->rgb == moved_up->rgb) << "the picture did not move up";
+    const int dx = BestHorizontalShift(*moved_up, *moved_left);
+    EXPECT_GT(ShiftMatch(*moved_up, *moved_left, dx, 0), 0.99);
+    // Left: two character clocks, whose width in pixels depends on the mode (9 dots in text
+    // modes, doubled in the 40-column ones, fewer pixels than dots at 2 or 3 bytes a pixel).
+    EXPECT_LT(dx, -4);
+    EXPECT_GE(dx, -36);
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, CentringFamilies,
+                         ::testing::Values(Family{"CharacterTableWithPrompt", Menu::Text, 0x00},
+                                           Family{"CharacterTableInGraphics", Menu::Text, 0x12},
+                                           Family{"TextBars", Menu::Graphic, 0x03},
+                                           Family{"CgaBars", Menu::Graphic, 0x04},
+                                           Family{"PlanarBars", Menu::Graphic, 0x10},
+                                           Family{"Mode13Block", Menu::Graphic, 0x13},
+                                           Family{"PlanarBarsVesa", Menu::More, 0x102},
+                                           Family{"Grid256", Menu::More, 0x101},
+                                           Family{"HiColour15", Menu::More, 0x110},
+                                           Family{"HiColour16", Menu::More, 0x114},
+                                           Family{"TrueColour", Menu::More, 0x112}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(ModetestCentering, CharacterTestsPromptForTheCentring) {
     // Text Mode Test, mode 0: the prompt names the centring; mode 2: its own header only.
     for (int mode : {0x00, 0x02}) {
