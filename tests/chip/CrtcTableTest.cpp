@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "chip/CRTC.h"
 #include "platform/PLATFORM.h"
@@ -187,6 +188,120 @@ TEST(CrtcTable, Z7710AllZeroTimingProgramsNoTimingRegister) {
             EXPECT_TRUE(line.ends_with("11") || line.ends_with("ff")) << line;
         }
         EXPECT_FALSE(line.starts_with("out 3c2")) << line;
+    }
+}
+
+// The register writes of a trace, in order, as "crtc 11=05", "gc ff=07", "misc=2f",
+// "dac-mask=a5", "dac-index=03", "dac-data=4a"; reads, interrupts and the rest are left out.
+std::vector<std::string> RegisterWrites(const std::vector<std::string>& trace) {
+    std::vector<std::string> writes;
+    int crtc_index = -1, gc_index = -1;
+    char text[32];
+    for (const std::string& line : trace) {
+        unsigned port = 0, value = 0;
+        if (std::sscanf(line.c_str(), "outw %x %x", &port, &value) == 2) {
+            const char* block = port == 0x3D4 ? "crtc" : port == 0x3CE ? "gc" : nullptr;
+            if (!block) continue;
+            std::snprintf(text, sizeof text, "%s %02x=%02x", block, value & 0xFF, value >> 8);
+            writes.push_back(text);
+            (port == 0x3D4 ? crtc_index : gc_index) = static_cast<int>(value & 0xFF);
+        } else if (std::sscanf(line.c_str(), "out %x %x", &port, &value) == 2) {
+            text[0] = 0;
+            switch (port) {
+                case 0x3D4:
+                    crtc_index = static_cast<int>(value);
+                    break;
+                case 0x3CE:
+                    gc_index = static_cast<int>(value);
+                    break;
+                case 0x3D5:
+                    std::snprintf(text, sizeof text, "crtc %02x=%02x", crtc_index, value);
+                    break;
+                case 0x3CF:
+                    std::snprintf(text, sizeof text, "gc %02x=%02x", gc_index, value);
+                    break;
+                case 0x3C2:
+                    std::snprintf(text, sizeof text, "misc=%02x", value);
+                    break;
+                case 0x3C6:
+                    std::snprintf(text, sizeof text, "dac-mask=%02x", value);
+                    break;
+                case 0x3C8:
+                    std::snprintf(text, sizeof text, "dac-index=%02x", value);
+                    break;
+                case 0x3C9:
+                    std::snprintf(text, sizeof text, "dac-data=%02x", value);
+                    break;
+            }
+            if (text[0]) writes.push_back(text);
+        }
+    }
+    return writes;
+}
+
+std::string W(const char* format, unsigned a, unsigned b = 0) {
+    char text[32];
+    std::snprintf(text, sizeof text, format, a, b);
+    return text;
+}
+
+// Every register a table programs, in the order of the chip's steps, from the trace. The
+// read-modify-write steps keep the bits of what the mode set left.
+TEST(CrtcTable, EachChipWritesItsTableInTheOrderOfItsSteps) {
+    Table t{};
+    for (int i = 0; i < 25; ++i) t[i] = static_cast<uint8_t>(0x20 + i);
+    for (int i = 25; i < 36; ++i) t[i] = static_cast<uint8_t>(0x41 + i);
+    for (ChipModel chip : {ChipModel::Z7710, ChipModel::Z7730}) {
+        const bool z7730 = chip == ChipModel::Z7730;
+        SCOPED_TRACE(z7730 ? "Z7730" : "Z7710");
+        Table table = t;
+        if (z7730) {
+            table[29] = 0x0C, table[30] = 0x05, table[31] = 0x40;  // clock select, 15h, 18h
+            table[32] = 0xA5, table[35] = 0x80;                    // 3C6h, 0Ah bit 7
+        } else {
+            table[28] = 0x0C, table[29] = 0x05;  // clock select, 15h
+        }
+        SimPc pc = make_pc(chip);
+        const char* name = z7730 ? "Z7730_101_CRTC" : "Z7710_101_08_CRTC";
+        pc.write_file("Z77XX.INI", std::string("[") + name + "]\nNumber=1\n0=" + hex(table) + "\n");
+        ASSERT_EQ(pc.bios().vesa_set_mode(0x101), 0x004F);
+        const unsigned misc = pc.board().reg(RegBlock::Misc, 0), c11 = crtc(pc, 0x11),
+                       cff = crtc(pc, 0xFF);
+        const unsigned g15 = gc(pc, 0x15), g18 = gc(pc, 0x18), g0a = gc(pc, 0x0A);
+        pc.start_trace();
+        program(chip, 0x101, fresh_flags());
+
+        std::vector<std::string> expected = {"gc ff=07"};
+        if (!z7730) expected.push_back("gc ff=07");
+        expected.push_back("crtc ff=01");
+        expected.push_back(W("crtc 11=%02x", c11 & 0x7F));
+        for (unsigned i = 0; i < 25; ++i) expected.push_back(W("crtc %02x=%02x", i, table[i]));
+        const unsigned first_ext = z7730 ? 0x80 : 0x81, ext = z7730 ? 4 : 3;
+        for (unsigned i = 0; i < ext; ++i)
+            expected.push_back(W("crtc %02x=%02x", first_ext + i, table[25 + i]));
+        const unsigned b = z7730 ? 29 : 28;  // clock select, then 15h
+        expected.push_back(W("misc=%02x", (misc & 0xF3) | table[b]));
+        expected.push_back(W("gc 15=%02x", (g15 & 0xF8) | table[b + 1]));
+        const unsigned dac = z7730 ? (g18 & 0xBF) | table[31] : g18;
+        expected.push_back(W("gc 18=%02x", dac | 0x80));
+        if (z7730) expected.push_back(W("dac-mask=%02x", table[32]));
+        expected.push_back("dac-index=03");
+        const unsigned synth = z7730 ? 33 : 30;  // the clock synthesiser's two bytes
+        expected.push_back(W("dac-data=%02x", table[synth]));
+        expected.push_back(W("dac-data=%02x", table[synth + 1]));
+        expected.push_back(W("gc 18=%02x", dac));
+        if (z7730) {
+            expected.push_back(W("gc 0a=%02x", (g0a & 0x7F) | table[35]));
+        } else {
+            expected.push_back(W("crtc ff=%02x", cff));
+            expected.push_back("gc ff=07");
+        }
+        auto lines = [](const std::vector<std::string>& v) {
+            std::string all;
+            for (const std::string& s : v) all += s + "\n";
+            return all;
+        };
+        EXPECT_EQ(lines(RegisterWrites(pc.trace())), lines(expected));
     }
 }
 
