@@ -288,17 +288,19 @@ void VideoBios::clear_memory(const ModeInfo& info) {
         std::fill(vram.begin(), vram.end(), 0);
         return;
     }
-    // Blank cells in planes 0 and 1; plane 2 keeps the font, plane 3 is cleared. Memory byte
-    // 4o + p is plane p of offset o, so one 64-bit word holds the planes of two offsets and is
-    // cleared in one store, as a BIOS clears by words.
+    // As a BIOS clears a text mode: 16 K words of blank cells through the 32 KB text window,
+    // which odd/even addressing puts into planes 0 and 1 of the first 16 K offsets. Planes 2
+    // (the font) and 3 and the memory beyond keep what they hold. Memory byte 4o + p is plane p
+    // of offset o, so one 64-bit word holds the planes of two offsets.
     static_assert(std::endian::native == std::endian::little, "plane words are little-endian");
-    constexpr uint64_t kKeepFont = 0x00FF000000FF0000, kBlankCells = 0x0000072000000720;
+    constexpr uint64_t kKeepPlanes = 0xFFFF0000FFFF0000, kBlankCells = 0x0000072000000720;
+    constexpr size_t kTextOffsets = 0x4000;
     uint8_t* bytes = vram.data();
-    const size_t words = vram.size() / 8;
+    const size_t words = std::min(vram.size() / 4, kTextOffsets) / 2;
     for (size_t i = 0; i < words; ++i) {
         uint64_t planes;
         std::memcpy(&planes, bytes + 8 * i, 8);
-        planes = (planes & kKeepFont) | kBlankCells;
+        planes = (planes & kKeepPlanes) | kBlankCells;
         std::memcpy(bytes + 8 * i, &planes, 8);
     }
 }
