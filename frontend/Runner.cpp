@@ -29,6 +29,7 @@
 #include "machine/Keyboard.h"
 #include "machine/Machine.h"
 #include "platform/host/HostBinding.h"
+#include "runtime/START.h"
 #include "shell/MMODE.h"
 
 namespace z7x {
@@ -206,25 +207,21 @@ class ProgramArgs {
 // Keeps the machine bound to the platform boundary for as long as the program runs.
 struct Binding {
     explicit Binding(Machine& machine) { bind_machine(&machine); }
-    ~Binding() {
-        bind_machine(nullptr);
-        release_program_heap();
-    }
+    ~Binding() { bind_machine(nullptr); }
 };
 
 // Runs the program once with these arguments, as DOS loads and starts it: its own state as
-// loaded, its heap empty. Returns its exit status; whatever ends the whole run (the keys running
+// loaded, its run-time library fresh (RunProgram). Returns its exit status; whatever ends the whole run (the keys running
 // out, the PC stopping, a fault) passes through.
 int run_program(Machine& machine, const std::string& exe, const std::vector<std::string>& args) {
     reset_program_state();
     Binding binding(machine);
     ProgramArgs program(exe, args);
     try {
-        Z7xMain(program.argc(), program.argv());
+        RunProgram(Z7xMain, program.argc(), program.argv());
     } catch (const ProgramExit& e) {
         return e.status;
     }
-    return 0;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "machine/Board.h"
 #include "machine/Machine.h"
 #include "platform/host/HostBinding.h"
+#include "runtime/START.h"
 #include "shell/MMODE.h"
 #include "tests/support/ProgramReset.h"
 #include "tests/support/SimPc.h"
@@ -40,6 +41,7 @@ inline test::SimPc& fuzz_pc(ChipModel chip = ChipModel::Z7730) {
     }
     test::SimPc& pc = *pcs[i];
     bind_machine(&pc.machine());
+    ResetRuntime();
     pc.machine().set_key_source(&keys);
     test::reset_program_state();
     iWhatChip = static_cast<int16_t>(i);

@@ -10,7 +10,9 @@
 #include <stddef.h>
 
 #include "platform/PLATFORM.h"
+#include "runtime/CONSOLE.h"
 #include "runtime/CSTRING.h"
+#include "runtime/TEXTFILE.h"
 
 enum {
     LINE_SIZE = 512,   // pszTempBuffer

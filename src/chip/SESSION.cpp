@@ -3,6 +3,8 @@
 
 #include "chip/REGISTERS.h"
 #include "platform/PLATFORM.h"
+#include "runtime/CONSOLE.h"
+#include "runtime/DOSCALL.h"
 
 int16_t gbCursorHidden;
 

@@ -6,8 +6,11 @@
 #include "chip/SESSION.h"
 #include "modetest/MODEIO.h"
 #include "modetest/MODETEST.h"
+#include "runtime/CONSOLE.h"
 #include "runtime/CSTRING.h"
 #include "runtime/FORMAT.h"
+#include "runtime/HEAP.h"
+#include "runtime/TEXTFILE.h"
 #include "shell/CATALOG.h"
 
 unsigned char* gpszBuffer;

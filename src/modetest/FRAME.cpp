@@ -8,6 +8,9 @@
 #include "chip/CRTC.h"
 #include "modetest/MODEIO.h"
 #include "modetest/MODETEST.h"
+#include "runtime/CLOCK.h"
+#include "runtime/CONSOLE.h"
+#include "runtime/HEAP.h"
 
 int16_t CRTCTable = 1;
 int16_t Center;

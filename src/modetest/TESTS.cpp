@@ -1,6 +1,8 @@
 // The 55 mode tests. Each family is one table (an X-macro list: one row per test function) and
 // one skeleton; the named window functions are one-line wrappers generated from the rows.
 #include "modetest/MODETEST.h"
+#include "runtime/CONSOLE.h"
+#include "runtime/HEAP.h"
 
 #include "modetest/MODEIO.h"
 

@@ -1,14 +1,12 @@
-// The platform boundary: every operation through which the program reaches the PC it runs on.
+// The platform boundary: the PC itself, as a real-mode program reaches it -- I/O ports, memory
+// by segment and offset, software interrupts, and the interrupt flag.
 //
-// The program (everything in src/ but src/platform/host) calls these functions and nothing else
-// of the host, apart from a small C library subset (<string.h>, <ctype.h>, <stdlib.h>
-// conversions, <stdio.h> snprintf/vsnprintf into its own buffers, <stdarg.h>, <stdint.h>).
-// On a real DOS build these map onto port instructions, far pointers and INT calls; on the host
-// they reach the simulated PC (src/platform/host).
+// The program and its run-time library (src/runtime) stand on these functions alone. In the DOS
+// build each is an instruction or two (src/platform/dos); on the host each is a call into the
+// simulated PC (src/platform/host).
 #ifndef Z7X_PLATFORM_H
 #define Z7X_PLATFORM_H
 
-#include <stddef.h>
 #include <stdint.h>
 
 // ---- I/O ports ---------------------------------------------------------------------------
@@ -34,9 +32,8 @@ struct FARPTR {
 };
 
 // ---- Software interrupts -----------------------------------------------------------------
-// Register values in and out. Supported vectors: 10h (video BIOS), 16h (keyboard BIOS),
-// 21h (DOS; the code page query AX = 6601h) and 7Ah. For 10h AX = 1130h the font address
-// comes back in ES:BP.
+// Register values in and out: 10h (video BIOS), 16h (keyboard BIOS), 21h (DOS), 7Ah. Data an
+// interrupt takes by address (DS:DX, ES:DI, ES:BP) lies in the PC's megabyte.
 struct INTREGS {
     uint16_t ax, bx, cx, dx;
     uint16_t si, di, bp;
@@ -61,55 +58,9 @@ inline uint16_t RegMake(uint8_t high, uint8_t low) {
 void DisableInterrupts(void);  // CLI
 void EnableInterrupts(void);   // STI
 
-// ---- Keyboard ----------------------------------------------------------------------------
-// BIOS keyboard read (INT 16h AH=00h) and status (AH=01h) are reached with CallInterrupt.
-// ConsoleGetch: console character read without echo; an extended key gives 0 on one call and
-// its scan code on the next.
-int ConsoleGetch(void);
-
-// ---- Text console on the 80 x 25 page (1-based columns and rows) ---------------------------
-// Rectangle save and restore: two bytes per cell (character, attribute), row by row.
-void ConsoleSaveRect(int left, int top, int right, int bottom, unsigned char* buffer);
-void ConsoleRestoreRect(int left, int top, int right, int bottom, const unsigned char* buffer);
-void ConsoleClear(void);                    // blank page, cursor to the top left corner
-void ConsoleWrite(const char* text);        // direct string write at the cursor, console attribute
-int ConsolePrintf(const char* format, ...)  // formatted write to standard output through DOS
-    __attribute__((format(printf, 1, 2)));
-
-// ---- Time of day -------------------------------------------------------------------------
-struct TIMEOFDAY {
-    int hour, minute, second, hundredths;
-};
-void GetTimeOfDay(TIMEOFDAY* time);
-
-// ---- DOS text files ----------------------------------------------------------------------
-// Text semantics: a CR before an LF is dropped on reading, an LF is written as CR LF, and a
-// Ctrl-Z (1Ah) ends the text on reading. Names are DOS paths ("c:\autoexec.bat", "z10.log").
-struct DOSFILE;
-DOSFILE* DosOpen(const char* name, const char* mode);  // "r" or "w"; null on failure
-// Reads one line of at most size - 1 characters, keeping its line feed when it fits, like
-// fgets. Returns buffer, or null at the end of the file or on an error.
-char* DosGets(char* buffer, int size, DOSFILE* file);
-int DosPuts(const char* text, DOSFILE* file);  // 0 on success, non-zero on an error
-// DosGets that also tells how many characters it read (zero bytes included): -1 at the end of
-// the file or on an error.
-int DosReadLine(char* buffer, int size, DOSFILE* file);
-// Writes `length` characters (zero bytes included) as text: 0 on success, non-zero on an error.
-int DosWrite(const char* data, int length, DOSFILE* file);
-int DosClose(DOSFILE* file);  // 0 on success, non-zero on an error
-
-// Whether a file of that name exists (DOS "get file attributes"): 1 it exists, 0 it does not,
-// -1 the drive could not tell. Unlike a failed open, 0 means the file is certainly not there.
-int DosFileExists(const char* name);
-
-// Runs a command line through the command interpreter and returns its exit code.
-int DosSystem(const char* command);
-
-// Ends the program at once with that exit status.
-[[noreturn]] void DosExit(int status);
-
-// ---- Heap --------------------------------------------------------------------------------
-void* HeapAlloc(size_t size);  // null when no memory is available
-void HeapFree(void* block);
+// ---- Test hook -----------------------------------------------------------------------------
+// Whether the runtime's heap may hand out the block it is asked for. Always 1 in the DOS build;
+// the host build lets a test make the N-th allocation and every later one fail (--fault=heap:N).
+int PlatformMayAllocate(void);
 
 #endif

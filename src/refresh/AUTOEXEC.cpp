@@ -2,15 +2,19 @@
 // that the rates in force are applied at every boot, drops earlier lines that start the
 // program, and keeps every other line byte for byte and in order.
 //
-// The file is never left emptied or cut short: the whole new file is written to the working
-// copy first, AUTOEXEC.BAT is never opened for writing, and only once the copy is complete does
-// the old file give way to it, by renames (the old file becomes the backup).
+// The user's start-up file is never lost: the backup is checked to be a current copy before
+// anything else happens, the whole new file is written to the working copy first, and only once
+// that copy is complete are its bytes written over AUTOEXEC.BAT (in place, so the file keeps its
+// permissions). Should that write fail, the backup puts the old contents back. Every file
+// operation is a DOS function whose result is checked; no command interpreter is involved.
 #include <stddef.h>
 
-#include "platform/PLATFORM.h"
 #include "refresh/REFRESH.h"
+#include "runtime/CONSOLE.h"
 #include "runtime/CSTRING.h"
+#include "runtime/FILEOPS.h"
 #include "runtime/FORMAT.h"
+#include "runtime/TEXTFILE.h"
 
 const char Pattern1[] = "Z7X.EXE";
 const char Pattern2[] = "z7x.exe";
@@ -104,7 +108,9 @@ void ModifyBat(unsigned char* pszString) {
         return;
     }
 
-    DosSystem("copy c:\\autoexec.bat c:\\autoexec.z10>NUL");
+    // Whether the copy worked is checked next, by comparing: when there is no AUTOEXEC.BAT it
+    // fails and an older backup stands for the file.
+    DosCopyFile(AUTOEXEC_BAT, AUTOEXEC_Z10);
     int bBatExisted;
     if (!BackupIsCurrent(&bBatExisted)) {
         Say("Copy autoexec.z10 error!");
@@ -143,37 +149,37 @@ void ModifyBat(unsigned char* pszString) {
     if (DosClose(pWork) != 0) bFailed = 1;
     if (bFailed) {
         // A short working copy must not become the start-up file.
-        DosSystem("del c:\\autoexec.tmp>NUL");
+        DosDelete(AUTOEXEC_TMP);
         Say("Write autoexec.tmp error!");
         return;
     }
 
-    // Only now, with the new contents complete on the drive, does the old file give way, by
-    // renames alone (no data is copied, so no failed write can cut anything): the old file
-    // takes the backup's name (the backup holds the same bytes), the working copy takes its
-    // name. Should the last rename fail, the old file gets its name back.
     if (!bBatExisted) {
-        if (DosSystem("ren c:\\autoexec.tmp autoexec.bat>NUL") != 0) {
-            DosSystem("del c:\\autoexec.tmp>NUL");
+        if (DosRename(AUTOEXEC_TMP, AUTOEXEC_BAT) != 0) {
+            DosDelete(AUTOEXEC_TMP);
             Say("Open autoexec.bat error!");
         }
         return;
     }
-    if (DosSystem("del c:\\autoexec.z10>NUL") != 0) {
-        DosSystem("del c:\\autoexec.tmp>NUL");
+    // A read-only start-up file is not the program's to replace.
+    unsigned uAttributes = 0;
+    if (DosGetAttributes(AUTOEXEC_BAT, &uAttributes) != 0 ||
+        (uAttributes & DOSATTR_READ_ONLY) != 0) {
+        DosDelete(AUTOEXEC_TMP);
         Say("Open autoexec.bat error!");
         return;
     }
-    if (DosSystem("ren c:\\autoexec.bat autoexec.z10>NUL") != 0) {
-        DosSystem("copy c:\\autoexec.bat c:\\autoexec.z10>NUL");
-        DosSystem("del c:\\autoexec.tmp>NUL");
+    int bTouched;
+    if (DosReplaceContents(AUTOEXEC_TMP, AUTOEXEC_BAT, &bTouched) != 0) {
+        // AUTOEXEC.BAT may be cut short now: the backup, a checked copy, gives the old contents
+        // back, in place as well; failing that, the backup itself takes the file's name and is
+        // copied again.
+        if (bTouched && DosReplaceContents(AUTOEXEC_Z10, AUTOEXEC_BAT, &bTouched) != 0 &&
+            DosDelete(AUTOEXEC_BAT) == 0 && DosRename(AUTOEXEC_Z10, AUTOEXEC_BAT) == 0)
+            DosCopyFile(AUTOEXEC_BAT, AUTOEXEC_Z10);
+        DosDelete(AUTOEXEC_TMP);
         Say("Open autoexec.bat error!");
         return;
     }
-    if (DosSystem("ren c:\\autoexec.tmp autoexec.bat>NUL") != 0) {
-        DosSystem("ren c:\\autoexec.z10 autoexec.bat>NUL");
-        DosSystem("copy c:\\autoexec.bat c:\\autoexec.z10>NUL");
-        DosSystem("del c:\\autoexec.tmp>NUL");
-        Say("Open autoexec.bat error!");
-    }
+    DosDelete(AUTOEXEC_TMP);
 }

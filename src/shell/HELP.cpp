@@ -1,5 +1,6 @@
 // The help screen of the command line.
 #include "platform/PLATFORM.h"
+#include "runtime/CONSOLE.h"
 #include "shell/CATALOG.h"
 #include "shell/MMODE.h"
 

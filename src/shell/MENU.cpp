@@ -7,6 +7,7 @@
 #include "platform/PLATFORM.h"
 #include "refresh/REFRESH.h"
 #include "runtime/BIOSKEY.h"
+#include "runtime/CONSOLE.h"
 #include "runtime/CSTRING.h"
 #include "runtime/FORMAT.h"
 #include "shell/CATALOG.h"

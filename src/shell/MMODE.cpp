@@ -8,6 +8,7 @@
 #include "modetest/MODETEST.h"
 #include "platform/PLATFORM.h"
 #include "refresh/REFRESH.h"
+#include "runtime/CONSOLE.h"
 #include "runtime/CSTRING.h"
 #include "runtime/FORMAT.h"
 #include "shell/CATALOG.h"

@@ -3,7 +3,9 @@
 #include "window/WINDOW.h"
 
 #include "platform/PLATFORM.h"
+#include "runtime/CONSOLE.h"
 #include "runtime/CSTRING.h"
+#include "runtime/HEAP.h"
 #include "window/CELLS.h"
 
 // Border characters, code page 437: corners, lines, and the junctions of the title separator.

@@ -44,12 +44,14 @@ TEST_P(ExitPaths, LockTheRegistersAndShowTheCursor) {
         EXPECT_TRUE(seen) << "never showed \"" << c.shown << "\"";
     }
 
-    // The protect register ends at 00h, written by the program's last port accesses.
+    // The protect register ends at 00h, written by the program's last port accesses before
+    // its exit through DOS.
     nlohmann::json state = nlohmann::json::parse(r.state);
     EXPECT_EQ(state["gc"]["0xff"], 0);
-    ASSERT_GE(r.trace.size(), 2u);
-    EXPECT_EQ(r.trace[r.trace.size() - 2], "out 3ce ff");
-    EXPECT_EQ(r.trace.back(), "out 3cf 00");
+    ASSERT_GE(r.trace.size(), 3u);
+    EXPECT_EQ(r.trace[r.trace.size() - 3], "out 3ce ff");
+    EXPECT_EQ(r.trace[r.trace.size() - 2], "out 3cf 00");
+    EXPECT_EQ(r.trace.back(), "int 21 ax=4c00 bx=0000 cx=0000 dx=0000");
 
     // A cursor hidden for the menus (CX 0100h) is shown again before the end.
     std::vector<unsigned> shapes = CursorShapes(r);

@@ -4,6 +4,7 @@
 
 #include "machine/Clock.h"
 #include "platform/PLATFORM.h"
+#include "runtime/CLOCK.h"
 #include "tests/support/SimPc.h"
 
 using namespace z7x;

@@ -9,6 +9,7 @@
 #include "machine/Clock.h"
 #include "machine/Dos.h"
 #include "platform/PLATFORM.h"
+#include "runtime/CONSOLE.h"
 #include "tests/support/DosCalls.h"
 #include "tests/support/SimPc.h"
 

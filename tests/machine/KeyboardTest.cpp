@@ -4,6 +4,7 @@
 
 #include "machine/Keyboard.h"
 #include "platform/PLATFORM.h"
+#include "runtime/CONSOLE.h"
 #include "tests/support/SimPc.h"
 
 using namespace z7x;

@@ -9,6 +9,7 @@
 
 #include "modetest/MODETEST.h"
 #include "platform/host/HostBinding.h"
+#include "runtime/CONSOLE.h"
 #include "shell/CATALOG.h"
 #include "shell/MMODE.h"
 #include "tests/modetest/ModetestFixture.h"

@@ -6,6 +6,7 @@
 #include "chip/CHIP.h"
 #include "machine/Clock.h"
 #include "modetest/MODETEST.h"
+#include "runtime/CONSOLE.h"
 #include "tests/modetest/ModetestFixture.h"
 
 namespace z7x::test {

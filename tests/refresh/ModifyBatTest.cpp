@@ -3,6 +3,7 @@
 // the drive, C:\AUTOEXEC.BAT keeps its old contents.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 
 #include "machine/Dos.h"
@@ -143,6 +144,7 @@ struct FaultCase {
     const char* name;
     DriveFaults faults;
     const char* message;
+    bool read_only_bat = false;  // AUTOEXEC.BAT without write permission on the host
 };
 
 // The opens of one edit, counted by the drive: the copy's source (1) and target (2), the check
@@ -160,8 +162,6 @@ TEST(ModifyBat, AFailingDriveLeavesTheOldContents) {
     writes_fail.fail_writes = true;
     DriveFaults close_fails;
     close_fails.fail_close = true;
-    DriveFaults read_only;
-    read_only.read_only = "c:\\autoexec.bat";
     DriveFaults full_in_work_copy;
     full_in_work_copy.disk_full_after = old.size() + 10;  // the backup fits, the working copy not
     const FaultCase cases[] = {
@@ -172,7 +172,7 @@ TEST(ModifyBat, AFailingDriveLeavesTheOldContents) {
         {"the working copy cannot be made", open_fails(6), "open autoexec.tmp error!"},
         {"AUTOEXEC.BAT cannot be opened to check the backup", open_fails(3),
          "Copy autoexec.z10 error!"},
-        {"AUTOEXEC.BAT is read-only", read_only, "Open autoexec.bat error!"},
+        {"AUTOEXEC.BAT is read-only", {}, "Open autoexec.bat error!", true},
         {"the disk fills up", full_in_work_copy, "Write autoexec.tmp error!"},
         {"closing reports an error", close_fails, "error!"},
     };
@@ -182,6 +182,10 @@ TEST(ModifyBat, AFailingDriveLeavesTheOldContents) {
         set_codes(pc);
         pc.write_file("AUTOEXEC.BAT", old);
         pc.write_file("AUTOEXEC.Z10", "STALE\r\n");
+        if (c.read_only_bat)
+            std::filesystem::permissions(pc.drive_c() / "AUTOEXEC.BAT",
+                                         std::filesystem::perms::owner_write,
+                                         std::filesystem::perm_options::remove);
         pc.machine().dos().set_faults(c.faults);
         edit("C:\\Z7X.EXE");
         pc.machine().dos().set_faults({});
@@ -232,6 +236,41 @@ TEST(ModifyBat, WhenTheNewFileCannotTakeItsNameTheOldOneKeepsIt) {
     pc.machine().dos().set_faults({});
     EXPECT_EQ(pc.read_file("AUTOEXEC.BAT"), old);
     EXPECT_NE(screen_text(pc).find("Open autoexec.bat error!"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ModifyBat, ADiskThatFillsWhileAutoexecBatIsRewrittenGivesTheOldContentsBack) {
+    // The backup and the working copy fit, the new AUTOEXEC.BAT does not: its old contents come
+    // back from the backup.
+    const std::string old = "@ECHO OFF\r\nPATH C:\\DOS\r\n";
+    const std::string line = "C:\\Z7X.EXE 1,2,3,1,0\r\n";
+    RefreshPc pc;
+    set_codes(pc);
+    pc.write_file("AUTOEXEC.BAT", old);
+    DriveFaults full;
+    full.disk_full_after = old.size() + (line.size() + old.size()) + 5;
+    pc.machine().dos().set_faults(full);
+    edit("C:\\Z7X.EXE");
+    pc.machine().dos().set_faults({});
+    EXPECT_EQ(pc.read_file("AUTOEXEC.BAT"), old);
+    EXPECT_FALSE(pc.file_exists("AUTOEXEC.TMP"));
+    EXPECT_NE(screen_text(pc).find("Open autoexec.bat error!"), std::string::npos);
+}
+
+TEST(ModifyBat, TheRewrittenFileKeepsItsPermissions) {
+    RefreshPc pc;
+    set_codes(pc);
+    pc.write_file("AUTOEXEC.BAT", "@ECHO OFF\r\n");
+    const auto bat = pc.drive_c() / "AUTOEXEC.BAT";
+    std::filesystem::permissions(bat, std::filesystem::perms(0640));
+    edit("C:\\Z7X.EXE");
+    EXPECT_EQ(pc.read_file("AUTOEXEC.BAT"), "C:\\Z7X.EXE 1,2,3,1,0\r\n@ECHO OFF\r\n");
+    EXPECT_EQ(std::filesystem::status(bat).permissions(), std::filesystem::perms(0640));
+    EXPECT_EQ(pc.read_file("AUTOEXEC.Z10"), "@ECHO OFF\r\n");
+    EXPECT_FALSE(pc.file_exists("AUTOEXEC.TMP"));
 }
 
 }  // namespace

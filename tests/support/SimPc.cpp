@@ -6,6 +6,8 @@
 #include <random>
 #include <unistd.h>
 
+#include "runtime/START.h"
+
 namespace z7x::test {
 
 namespace fs = std::filesystem;
@@ -45,6 +47,8 @@ void SimPc::init(MachineConfig config) {
     machine_ = std::make_unique<Machine>(config);
     machine_->set_key_source(&keys_);
     bind_machine(machine_.get());
+    // The program's run-time library starts afresh on the new PC, as at a program's load.
+    ResetRuntime();
 }
 
 SimPc::~SimPc() {

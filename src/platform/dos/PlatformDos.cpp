@@ -114,3 +114,9 @@ void DisableInterrupts(void) {
 void EnableInterrupts(void) {
     asm volatile("sti" : : : "memory");
 }
+
+// ---- Test hook -----------------------------------------------------------------------------
+
+int PlatformMayAllocate(void) {
+    return 1;  // on a real PC an allocation fails only when the heap is full
+}

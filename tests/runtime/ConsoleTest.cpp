@@ -1,10 +1,13 @@
-// The text console of the platform boundary, drawn by the video BIOS.
+// The runtime's console: standard output through DOS, direct writes through the video BIOS,
+// rectangles through memory.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "machine/VideoBios.h"
 #include "platform/PLATFORM.h"
+#include "runtime/CONSOLE.h"
+#include "runtime/TEXTFILE.h"
 #include "tests/support/SimPc.h"
 
 using namespace z7x;
@@ -70,7 +73,7 @@ TEST(Console, DirectWriteUsesTheConsoleAttribute) {
     EXPECT_EQ(pc.text_row(1).substr(0, 21), "Allocation Failed ...");
     EXPECT_EQ(pc.attr(1, 1), 0x07);
     EXPECT_EQ(cursor_row(pc), 1);
-    set_console_attribute(0x1F);
+    ConsoleSetAttribute(0x1F);
     ConsoleWrite("\rX");
     EXPECT_EQ(pc.chr(1, 2), 'X');
     EXPECT_EQ(pc.attr(1, 2), 0x1F);
@@ -113,5 +116,4 @@ TEST(Console, UnboundBoundaryIsHarmless) {
     EXPECT_EQ(MemReadW(0xC000, 0), 0xFFFF);
     EXPECT_EQ(DosOpen("x", "r"), nullptr);
     EXPECT_EQ(ConsolePrintf("x"), 1);
-    EXPECT_THROW(ConsoleGetch(), KeyScriptExhausted);
 }

@@ -1,0 +1,25 @@
+// The program's heap: blocks taken from a fixed arena inside the program's own memory (the DOS
+// program's data segment holds it), first fit, neighbours merged again when freed.
+#ifndef Z7X_RUNTIME_HEAP_H
+#define Z7X_RUNTIME_HEAP_H
+
+#include <stddef.h>
+
+enum {
+    // The deepest nesting of save-under buffers the menus reach plus the mode test's copy of
+    // the whole text page, with room to spare.
+    HEAP_BYTES = 16384
+};
+
+void* HeapAlloc(size_t size);  // null when no block of that size is free
+void HeapFree(void* block);    // a null pointer, or one the heap never gave, is ignored
+
+// Bytes in blocks now handed out, and the most ever at once since the last reset, headers
+// included.
+size_t HeapBytesInUse(void);
+size_t HeapPeakBytes(void);
+
+// Gives every block back: a new run starts with the whole arena free.
+void ResetHeap(void);
+
+#endif
