@@ -3,10 +3,7 @@
 #ifndef Z7X_RUNTIME_FILEOPS_H
 #define Z7X_RUNTIME_FILEOPS_H
 
-enum {
-    DOSATTR_READ_ONLY = 0x01,
-    DOSATTR_DIRECTORY = 0x10
-};
+enum { DOSATTR_READ_ONLY = 0x01, DOSATTR_DIRECTORY = 0x10 };
 
 int DosGetAttributes(const char* name, unsigned* attributes);
 int DosSetAttributes(const char* name, unsigned attributes);

@@ -13,13 +13,13 @@ enum {
 struct DOSFILE {
     uint8_t InUse;
     uint8_t Writing;
-    uint8_t RawEnd;    // DOS reported the end of the file (or a read error)
-    uint8_t TextEnd;   // the text ended (Ctrl-Z or the end of the file)
-    uint8_t Failed;    // a read or write failed: the file is not what it should be
+    uint8_t RawEnd;   // DOS reported the end of the file (or a read error)
+    uint8_t TextEnd;  // the text ended (Ctrl-Z or the end of the file)
+    uint8_t Failed;   // a read or write failed: the file is not what it should be
     uint16_t Handle;
-    uint16_t Pos, Len;   // reading: the unread bytes of Buffer
-    int16_t RawAhead;    // a byte read past a carriage return, NO_CHAR for none
-    int16_t CharAhead;   // a translated character peeked at, NO_CHAR for none
+    uint16_t Pos, Len;  // reading: the unread bytes of Buffer
+    int16_t RawAhead;   // a byte read past a carriage return, NO_CHAR for none
+    int16_t CharAhead;  // a translated character peeked at, NO_CHAR for none
     char Buffer[FILE_BUFFER];
 };
 

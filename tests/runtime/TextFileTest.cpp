@@ -31,7 +31,8 @@ std::string read_text(const char* name) {
     std::string text;
     char piece[80];
     int n;
-    while ((n = DosReadLine(piece, sizeof piece, f)) >= 0) text.append(piece, static_cast<size_t>(n));
+    while ((n = DosReadLine(piece, sizeof piece, f)) >= 0)
+        text.append(piece, static_cast<size_t>(n));
     DosClose(f);
     return text;
 }
