@@ -211,8 +211,8 @@ struct Binding {
 };
 
 // Runs the program once with these arguments, as DOS loads and starts it: its own state as
-// loaded, its run-time library fresh (RunProgram). Returns its exit status; whatever ends the whole run (the keys running
-// out, the PC stopping, a fault) passes through.
+// loaded, its run-time library fresh (RunProgram). Returns its exit status; whatever ends the whole
+// run (the keys running out, the PC stopping, a fault) passes through.
 int run_program(Machine& machine, const std::string& exe, const std::vector<std::string>& args) {
     reset_program_state();
     Binding binding(machine);
