@@ -30,6 +30,7 @@
 #include "machine/Machine.h"
 #include "machine/VideoBios.h"
 #include "platform/host/HostBinding.h"
+#include "runtime/START.h"
 #include "shell/MMODE.h"
 #include "tests/support/ProgramReset.h"
 
@@ -114,14 +115,13 @@ RunResult run_autotest(const char* delay, bool count_clears, bool pictures, bool
     z7x::bind_machine(&machine);
     const Clock::time_point start = Clock::now();
     try {
-        Z7xMain(4, argv);
+        RunProgram(Z7xMain, 4, argv);
     } catch (const z7x::ProgramExit&) {
     } catch (const z7x::KeyScriptExhausted&) {
         std::fprintf(stderr, "the AUTOTEST waited for a key\n");
     }
     result.seconds = seconds_since(start);
     z7x::bind_machine(nullptr);
-    z7x::release_program_heap();
     machine.set_observer(nullptr);
     machine.set_trace({});
     result.pictures = std::move(observer.kept);
