@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/support/RunZ7x.h"
@@ -73,9 +74,10 @@ class Pane {
     std::string capture(bool escapes = false) const {
         return tmux(std::string("capture-pane -p") + (escapes ? " -e" : "") + " -t 0");
     }
-    std::vector<std::string> lines() const {
+    // The pane's rows; with `escapes`, each with the escape sequences of its colours.
+    std::vector<std::string> lines(bool escapes = false) const {
         std::vector<std::string> out;
-        std::istringstream in(capture());
+        std::istringstream in(capture(escapes));
         for (std::string line; std::getline(in, line);) out.push_back(line);
         return out;
     }
@@ -163,9 +165,7 @@ TEST(Terminal, HighlightBarIsDrawnInTheHighlightColours) {
     Pane pane(80, 25, {});
     ASSERT_TRUE(pane.wait_for("Refresh Rate"));
     pane.settle();
-    std::vector<std::string> rows;
-    std::istringstream in(pane.capture(true));
-    for (std::string line; std::getline(in, line);) rows.push_back(line);
+    const std::vector<std::string> rows = pane.lines(true);
     ASSERT_GE(rows.size(), 13u);
     // Row 12 holds the current item: its bar is light grey (attribute 0x2E | 0x78 = 0x7E),
     // which an xterm-256color terminal shows as colour 248; the next item is not highlighted.
@@ -242,9 +242,7 @@ TEST_P(TerminalTypes, ShowTheScreensOrSayWhyNot) {
         return;
     }
     pane.settle();
-    std::vector<std::string> rows;
-    std::istringstream in(pane.capture(true));
-    for (std::string line; std::getline(in, line);) rows.push_back(line);
+    const std::vector<std::string> rows = pane.lines(true);
     ASSERT_GE(rows.size(), 13u);
     EXPECT_NE(rows[11].find("\033[7m"), std::string::npos) << rows[11];  // the highlight bar
     EXPECT_EQ(rows[11].find("48;"), std::string::npos) << rows[11];      // and no colour
@@ -292,9 +290,7 @@ TEST_P(TerminalColours, UseWhatTheTerminalHas) {
     Pane pane(80, 25, {"/NA"}, c.env);
     ASSERT_TRUE(pane.wait_for("Refresh Rate"));
     pane.settle();
-    std::vector<std::string> rows;
-    std::istringstream in(pane.capture(true));
-    for (std::string line; std::getline(in, line);) rows.push_back(line);
+    const std::vector<std::string> rows = pane.lines(true);
     ASSERT_GE(rows.size(), static_cast<size_t>(c.row));
     const std::string& row = rows[c.row - 1];
     EXPECT_NE(row.find(c.wanted), std::string::npos) << row;
@@ -356,28 +352,24 @@ TEST(Terminal, CentringMovesThePicture) {
         pane.keys(k);
         pane.settle();
     }
-    auto column_of_title = [&pane] {
-        for (const std::string& line : pane.lines())
-            if (size_t at = line.find("Mode 03h"); at != std::string::npos)
-                return static_cast<int>(at);
-        return -1;
-    };
-    auto row_of_title = [&pane] {
-        auto lines = pane.lines();
+    // Column and row of the test's title on the pane; -1, -1 when it is not there.
+    auto title_at = [&pane] {
+        const auto lines = pane.lines();
         for (size_t row = 0; row < lines.size(); ++row)
-            if (lines[row].find("Mode 03h") != std::string::npos) return static_cast<int>(row);
-        return -1;
+            if (size_t at = lines[row].find("Mode 03h"); at != std::string::npos)
+                return std::pair<int, int>(static_cast<int>(at), static_cast<int>(row));
+        return std::pair<int, int>(-1, -1);
     };
     ASSERT_TRUE(pane.wait_for("Mode 03h"));
-    const int x = column_of_title(), y = row_of_title();
+    const auto [x, y] = title_at();
     ASSERT_GE(x, 0);
     for (int i = 0; i < 3; ++i) pane.keys("Right");
     pane.settle();
-    EXPECT_EQ(column_of_title(), x + 3);
+    EXPECT_EQ(title_at(), std::make_pair(x + 3, y));
     // Sixteen scan lines make one text row.
     for (int i = 0; i < 16; ++i) pane.keys("Down");
     pane.settle();
-    EXPECT_EQ(row_of_title(), y + 1);
+    EXPECT_EQ(title_at(), std::make_pair(x + 3, y + 1));
     EXPECT_NE(pane.capture().find("03h text 80x25"), std::string::npos);
 }
 
