@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "frontend/KeyScript.h"
+#include "frontend/Pacing.h"
 #include "frontend/ScreenRecord.h"
 #include "frontend/Terminal.h"
 #include "machine/Keyboard.h"
@@ -52,10 +53,13 @@ class StdinKeys : public KeySource {
 
 class StdinFrontEnd : public InteractiveFrontEnd {
   public:
+    explicit StdinFrontEnd(Machine& machine) : pacing_(machine) {}
     KeySource& keys() override { return keys_; }
+    MachineObserver* observer() override { return &pacing_; }
 
   private:
     StdinKeys keys_;
+    PacingObserver pacing_;
 };
 
 class TerminalFrontEnd : public InteractiveFrontEnd {
@@ -75,7 +79,7 @@ class TerminalFrontEnd : public InteractiveFrontEnd {
 std::unique_ptr<InteractiveFrontEnd> make_interactive_front_end(Machine& machine) {
     if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO))
         return std::make_unique<TerminalFrontEnd>(machine);
-    return std::make_unique<StdinFrontEnd>();
+    return std::make_unique<StdinFrontEnd>(machine);
 }
 
 }  // namespace z7x

@@ -19,6 +19,7 @@
 #include "frontend/Interactive.h"
 #include "frontend/KeyScript.h"
 #include "frontend/Options.h"
+#include "frontend/Pacing.h"
 #include "frontend/ProgramReset.h"
 #include "frontend/Quote.h"
 #include "frontend/Recorder.h"
@@ -266,10 +267,12 @@ int run_host(int argc, char** argv) {
     }
 
     QueueKeySource script;
+    PacingObserver pacing(machine);  // a key script on the real clock waits as a person would
     std::unique_ptr<InteractiveFrontEnd> person;
     if (o.scripted()) {
         for (uint16_t key : inputs->keys) script.push(key);
         machine.set_key_source(&script);
+        recorder.set_next(&pacing);
     } else {
         try {
             person = make_interactive_front_end(machine);

@@ -23,9 +23,9 @@
 
 #include "frontend/Cp437.h"
 #include "frontend/KeyScript.h"
+#include "frontend/Pacing.h"
 #include "frontend/Quote.h"
 #include "frontend/ScreenRecord.h"
-#include "machine/Clock.h"
 #include "machine/Display.h"
 #include "machine/DisplayDecode.h"
 #include "platform/host/HostBinding.h"
@@ -39,10 +39,6 @@ using SteadyClock = std::chrono::steady_clock;
 constexpr auto kRedrawInterval = std::chrono::milliseconds(40);
 // How often the keyboard is looked at for Ctrl+C while the program works without waiting.
 constexpr auto kInputInterval = std::chrono::milliseconds(20);
-// Two waits closer than this are a program spinning on the clock or the keyboard status.
-constexpr auto kSpinGap = std::chrono::milliseconds(1);
-// The PC's timer tick: 65536 periods of the 1.193182 MHz timer clock.
-constexpr double kTickMs = 65536.0 / 1193.182;
 
 // The 16 text colours of the VGA's default palette, as RGB.
 constexpr std::array<std::array<uint8_t, 3>, 16> kVgaPalette = {{
@@ -243,14 +239,6 @@ SCREEN* open_screen() {
     return newterm(nullptr, stdout, stdin);
 }
 
-// Milliseconds until the timer's next tick.
-int ms_to_next_tick() {
-    using namespace std::chrono;
-    const double now = duration<double, std::milli>(system_clock::now().time_since_epoch()).count();
-    const double into = std::fmod(now, kTickMs);
-    return std::max(1, static_cast<int>(std::ceil(kTickMs - into)));
-}
-
 }  // namespace
 
 void restore_terminal_now() {
@@ -263,7 +251,8 @@ struct Terminal::Impl {
     SCREEN* screen = nullptr;
     ColourDepth depth = ColourDepth::None;
     bool utf8 = true;
-    SteadyClock::time_point last_update{}, last_input{}, last_idle{};
+    SteadyClock::time_point last_update{}, last_input{};
+    Pacing pacing{machine};
     std::deque<uint16_t> pending;  // keys typed while the program was busy
 
     // Where the picture sat in the scan when its mode came up: the terminal picture moves by
@@ -675,14 +664,13 @@ void Terminal::before_key(KeyRead) {
 void Terminal::on_idle() {
     if (!g_active) return;
     update(false);
-    const auto now = SteadyClock::now();
-    if (!impl_->machine.clock().is_virtual() && now - impl_->last_idle < kSpinGap) {
-        // The program spins: nothing it reads can change before the next tick or a key.
-        if (impl_->pending.empty()) impl_->read_input(ms_to_next_tick());
-    } else if (now - impl_->last_input >= kInputInterval) {
+    if (int ms = impl_->pacing.sleep_ms()) {
+        // The program spins: sleep until the next tick, or until a key comes.
+        if (impl_->pending.empty()) impl_->read_input(ms);
+    } else if (SteadyClock::now() - impl_->last_input >= kInputInterval) {
         impl_->read_input(0);
     }
-    impl_->last_idle = SteadyClock::now();
+    impl_->pacing.woke();
 }
 
 void Terminal::on_timed_pause() {

@@ -308,8 +308,8 @@ INSTANTIATE_TEST_SUITE_P(
 // Ctrl+C ends an automatic run at once, not at its next key wait.
 TEST(Terminal, CtrlCEndsAnAutomaticRunAtOnce) {
     REQUIRE_TMUX();
-    Pane pane(100, 40, {"AUTOTEST", "DELAY", "3"});
-    ASSERT_TRUE(pane.wait_for("M o d e   0 1 h"));  // 40 columns, two cells each
+    Pane pane(100, 40, {"CHARTEST", "DELAY", "5"});
+    ASSERT_TRUE(pane.wait_for("M o d e   0 h"));  // 40 columns, two cells each
     pane.keys("C-c");
     EXPECT_TRUE(pane.wait_for("EXIT=130", 1000)) << pane.capture();
     EXPECT_TRUE(pane.wait_for("ECHO=on"));
@@ -318,8 +318,8 @@ TEST(Terminal, CtrlCEndsAnAutomaticRunAtOnce) {
 // A timed pause on the real clock sleeps: z7x uses almost no processor time while it waits.
 TEST(Terminal, TimedPauseSleeps) {
     REQUIRE_TMUX();
-    Pane pane(100, 40, {"AUTOTEST", "DELAY", "3"});
-    ASSERT_TRUE(pane.wait_for("M o d e   0 1 h"));  // 40 columns, two cells each
+    Pane pane(100, 40, {"CHARTEST", "DELAY", "5"});
+    ASSERT_TRUE(pane.wait_for("M o d e   0 h"));  // 40 columns, two cells each
     const int pid = pane.z7x_pid();
     ASSERT_GT(pid, 0);
     auto cpu_seconds = [pid] {
@@ -337,7 +337,7 @@ TEST(Terminal, TimedPauseSleeps) {
     const double before = cpu_seconds();
     std::this_thread::sleep_for(std::chrono::seconds(2));
     const double used = cpu_seconds() - before;
-    EXPECT_LT(used, 0.1) << "processor time in 2 s of pauses";
+    EXPECT_LT(used, 0.1) << "processor time in 2 s of a 5-second pause";
     pane.keys("C-c");
     EXPECT_TRUE(pane.wait_for("EXIT=130"));
 }
@@ -386,4 +386,34 @@ TEST(Terminal, ConsoleLinesStayAfterTheEnd) {
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(trim_right(lines[0]), "Open autoexec.z10 error!");
     EXPECT_EQ(trim_right(lines[1]), "EXIT=0");
+}
+
+// A PC that keeps its settings: a rate chosen and kept in C:\AUTOEXEC.BAT in one run is in force
+// in the next run with --boot, as after switching the PC off and on.
+TEST(Terminal, BootBringsBackARateChosenEarlier) {
+    REQUIRE_TMUX();
+    const fs::path drive = fs::temp_directory_path() / ("z7x-boot-" + std::to_string(getpid()));
+    fs::create_directories(drive);
+    std::ofstream(drive / "AUTOEXEC.BAT") << "PATH C:\\DOS\r\n";
+    const std::string on_drive = "--drive-c=" + drive.string();
+    {
+        Pane pane(80, 25, {on_drive});
+        ASSERT_TRUE(pane.wait_for("Refresh Rate"));
+        // Refresh Rate, 640x480, 72 Hz; back out and keep it (Y).
+        for (const char* k : {"Enter", "Enter", "Down", "Enter", "Escape", "Escape", "Escape"}) {
+            pane.keys(k);
+            pane.settle();
+        }
+        pane.keys("Y");
+        ASSERT_TRUE(pane.wait_for("EXIT=0"));
+    }
+    Pane pane(80, 25, {on_drive, "--boot"});
+    ASSERT_TRUE(pane.wait_for("Refresh Rate"));
+    for (const char* k : {"Enter", "Enter"}) {
+        pane.keys(k);
+        pane.settle();
+    }
+    EXPECT_TRUE(pane.wait_for("*72Hz")) << pane.capture();
+    std::error_code ec;
+    fs::remove_all(drive, ec);
 }
