@@ -375,3 +375,19 @@ TEST(Int21Clock, PollingTheClockWithInterruptsOffStopsThePc) {
         EXPECT_NE(e.message.find("interrupts disabled"), std::string::npos);
     }
 }
+
+TEST(Int21Clock, ARunOfClockCallsIsOneTimedPause) {
+    struct Pauses : MachineObserver {
+        int count = 0;
+        void on_timed_pause() override { ++count; }
+    } pauses;
+    SimPc pc;
+    pc.machine().set_observer(&pauses);
+    for (int i = 0; i < 5; ++i) dos_call(0x2C00);
+    call_int(0x1A, 0x0000);  // the BIOS read continues the same pause
+    EXPECT_EQ(pauses.count, 1);
+    dos_call(0x3000);  // anything else ends it
+    dos_call(0x2C00);
+    EXPECT_EQ(pauses.count, 2);
+    pc.machine().set_observer(nullptr);
+}
