@@ -2,7 +2,9 @@
 // double-byte character-set environment.
 #include "chip/CHIP.h"
 
+#include "chip/CRTC.h"
 #include "chip/REGISTERS.h"
+#include "chip/SESSION.h"
 #include "platform/PLATFORM.h"
 
 int16_t iWhatChip;
@@ -69,6 +71,14 @@ int isdbs(void) {
     regs.ax = 0x0008;
     CallInterrupt(0x7A, &regs);
     return RegLow(regs.ax) != 0 ? 3 : 0;
+}
+
+void ResetChipState(void) {
+    iWhatChip = 0;
+    iCurrentRAMSize = 0;
+    ChkDbs = 0;
+    gbCursorHidden = 0;
+    ForgetCRTCTables();
 }
 
 int GetChip() {

@@ -26,4 +26,8 @@ extern const char* const RAMSize[4];  // by iCurrentRAMSize; the memory tags of 
 int GetChip();     // identifies the chip into iWhatChip (an unknown chip counts as a Z7730)
 int GetRAMSize();  // reads the memory-size field into iCurrentRAMSize
 
+// The chip module's state as the program loads: the start-up facts, the timing-table cache and
+// the cursor flag. For a host that runs the program more than once in one process.
+void ResetChipState(void);
+
 #endif

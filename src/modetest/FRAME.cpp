@@ -14,6 +14,11 @@
 
 int16_t CRTCTable = 1;
 int16_t Center;
+
+void ResetModeTestState(void) {
+    CRTCTable = 1;
+    Center = 0;
+}
 unsigned char* Buffer;
 FARPTR gfpBiosChar;
 FARPTR gfpVideoBase;

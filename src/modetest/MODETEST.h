@@ -15,6 +15,8 @@ void SetMode(int ModeNum);
 // The run flags of the menu runs.
 extern int16_t CRTCTable;  // 1 but while a BIOS menu run lasts: the chip's timing tables apply
 extern int16_t Center;     // 0 but while a CENTER menu run lasts: the pauses centre the picture
+// The run flags as the program loads (for a host that runs the program more than once).
+void ResetModeTestState(void);
 extern unsigned char* Buffer;
 extern FARPTR gfpBiosChar;   // the video BIOS's 8x14 font, 14 bytes per character
 extern FARPTR gfpVideoBase;  // A000h:0000h, the graphics window

@@ -38,6 +38,11 @@ static const RATEMENU RateMenu[REFRESH_RESOLUTIONS] = {
     {&R1600x1200, 4, {&R1600x1200xInterLace, &R1600x1200x60Hz, &R1600x1200x72Hz, &R1600x1200x75Hz}},
 };
 
+void ResetRefreshState(void) {
+    for (int i = 0; i < REFRESH_RESOLUTIONS; i++) iLastValidValue[i] = NO_MARK;
+    ModifyBatError = NULL;
+}
+
 // Each resolution menu opens on the rate in force; SetIndex takes a code beyond the last item
 // as the last item.
 void SetIndexR640x480(Window*, int iArgument) {

@@ -49,6 +49,10 @@ void ModifyBat(unsigned char* pszString);
 // The message of the last edit that failed, or null when it went through.
 extern const char* ModifyBatError;
 
+// The listing's marks and the edit message as the program loads (for a host that runs the
+// program more than once in one process).
+void ResetRefreshState(void);
+
 // The executable's name as the start-up file editor looks for it (exact case).
 extern const char Pattern1[];  // "Z7X.EXE"
 extern const char Pattern2[];  // "z7x.exe"

@@ -5,6 +5,7 @@
 #include "maintest/MAINTEST.h"
 #include "modetest/MODETEST.h"
 #include "refresh/REFRESH.h"
+#include "runtime/CSTRING.h"
 #include "runtime/FORMAT.h"
 #include "shell/MMODE.h"
 
@@ -184,3 +185,53 @@ static struct ModeTitleMaker {
             MakeGraphicTitle(GraphicModeMoreText[i], &ExtendedModeRows[i]);
     }
 } gModeTitleMaker;
+
+// ---- Back to the load state ----------------------------------------------------------------
+
+// The titles the diagnostics mark, with the size they were loaded with.
+struct VERDICTTITLE {
+    char* pszText;
+    size_t uSize;
+};
+#define VERDICT_TITLE(name) \
+    { name##TitleText, sizeof(name##TitleText) }
+static const VERDICTTITLE VerdictTitles[] = {
+    VERDICT_TITLE(MemoryTestWindow),       VERDICT_TITLE(RAMDACTestWindow),
+    VERDICT_TITLE(MISCRegisterTestWindow), VERDICT_TITLE(SEQRegisterTestWindow),
+    VERDICT_TITLE(ATTRegisterTestWindow),  VERDICT_TITLE(CRTCRegisterTestWindow),
+    VERDICT_TITLE(R3CERegisterTestWindow), VERDICT_TITLE(GERegisterTestWindow),
+};
+#undef VERDICT_TITLE
+
+// Every window that the tree builder or the command-line rates give items.
+static Window* const LinkedMenus[] = {
+    &Main,
+    &RefreshRate,
+    &R640x480,
+    &R800x600,
+    &R1024x768,
+    &R1280x1024,
+    &R1600x1200,
+    &ModeTest,
+    &TextTest,
+    &GraphicTest,
+    &GraphicTestMore,
+    &MultiTest,
+    &VGARegisterTestWindow,
+};
+
+void ResetShellState(void) {
+    for (Window* pMenu : LinkedMenus) {
+        pMenu->iSubWindowIndex = 0;
+        pMenu->iIndex = 0;
+        pMenu->FriendWindow = 0;
+    }
+    // No verdict yet: blanks after the colon, as loaded.
+    for (const VERDICTTITLE& title : VerdictTitles) {
+        char* pszColon = StrChr(title.pszText, ':');
+        if (!pszColon) continue;
+        for (char* p = pszColon + 1; p < title.pszText + title.uSize - 1; p++) *p = ' ';
+        title.pszText[title.uSize - 1] = 0;
+    }
+    MessageString256[0] = 0;
+}

@@ -90,4 +90,9 @@ extern Window* const TextModeItems[STANDARD_MODE_COUNT];
 extern Window* const GraphicModeItems[STANDARD_MODE_COUNT];
 extern Window* const GraphicModeMoreItems[EXTENDED_MODE_COUNT];
 
+// The shell's state as the program loads: the menu tree unlinked, no verdict in the diagnostics'
+// titles, the Information text empty. For a host that runs the program more than once in one
+// process.
+void ResetShellState(void);
+
 #endif
