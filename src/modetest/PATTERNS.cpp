@@ -138,13 +138,19 @@ void TextBar(int Row, int Col, int Width, int Height, int FixCol) {
     }
 }
 
+// One line of a pattern, built once and written many times: a line of a row of 256-colour
+// cells (up to 4096 bytes) or a row of the hi-colour walk (up to 1600 pixels of 3 bytes). One
+// buffer serves both, as the DOS program's data segment has no room for two.
+enum { CELL_LINE_BYTES = 4096, WALK_ROW_BYTES = 3 * 1600 };
+static uint8_t gPatternLine[CELL_LINE_BYTES > WALK_ROW_BYTES ? CELL_LINE_BYTES : WALK_ROW_BYTES];
+
 // Every line of a row of cells is the same: each cell `Width` bytes of its colour. Rows follow
 // one another, and the whole grid again, until the colours reach 256.
 void GraphicShow(PACKAGE* pack) {
     if (pack->Row <= 0 || pack->Col <= 0) return;  // no cells: the colours would never advance
-    static uint8_t line[4096];
+    uint8_t* const line = gPatternLine;
     long lineBytes = (long)pack->Col * pack->Width;
-    if (lineBytes > (long)sizeof line || pack->Width < 0) return;
+    if (lineBytes > CELL_LINE_BYTES || pack->Width < 0) return;
     BANKPOS pos;
     StartAt(&pos, (uint16_t)(pack->IniRow * pack->ScrWidth + pack->IniCol));
     int color = 0;
@@ -193,9 +199,9 @@ static void DrawHiColorWalk(const HICOLOR* hicolor, const HICOLORLAYOUT& layout)
     const int bpp = layout.bpp, deltaScan = layout.deltaScan;
     // Every row walks the same colours from pure red: one row of pixels serves them all. In the
     // hi-colour modes each row starts one pixel right of the row above.
-    static uint8_t rowBytes[3 * 1600];
+    uint8_t* const rowBytes = gPatternLine;
     const int pixelBytes = bpp == 24 ? 3 : 2;
-    if (hicolor->Width < 0 || hicolor->Width * pixelBytes > (int)sizeof rowBytes) return;
+    if (hicolor->Width < 0 || hicolor->Width * pixelBytes > WALK_ROW_BYTES) return;
     COLORWALK walk = {
         hicolor->Color - 1, 0, 0, hicolor->Color - 1, hicolor->Color + hicolor->ExtColor - 1,
         layout.inc};
