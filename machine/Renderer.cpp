@@ -101,6 +101,62 @@ void render_text(const Board& board, const Scan& s, const std::array<Rgb, 16>& c
     }
 }
 
+// Byte k of spread[v] is bit 7 - k of v: the eight pixels of a plane byte, leftmost first.
+constexpr std::array<uint64_t, 256> make_spread() {
+    std::array<uint64_t, 256> t{};
+    for (int v = 0; v < 256; ++v)
+        for (int k = 0; k < 8; ++k) t[v] |= uint64_t((v >> (7 - k)) & 1) << (8 * k);
+    return t;
+}
+constexpr std::array<uint64_t, 256> spread = make_spread();
+
+// The colour of every 15- or 16-bit pixel word, as red, green and blue in the low three bytes.
+std::vector<uint32_t> make_direct_table(int bpp) {
+    std::vector<uint32_t> t(0x10000);
+    for (unsigned w = 0; w < 0x10000; ++w) {
+        unsigned r, g, b;
+        if (bpp == 15)
+            r = expand5((w >> 10) & 31), g = expand5((w >> 5) & 31), b = expand5(w & 31);
+        else
+            r = expand5(w >> 11), g = expand6((w >> 5) & 63), b = expand5(w & 31);
+        t[w] = r | g << 8 | b << 16;
+    }
+    return t;
+}
+
+// One row of a packed display: `s.width` pixels from byte address `a` (wrapping at the end of
+// video memory), through the DAC at 8 bits, as 5-6-5 / 5-5-5 words, or as blue-green-red bytes.
+void render_packed_row(const std::vector<uint8_t>& vram, uint32_t a, const Scan& s,
+                       const std::array<Rgb, 256>& dac, uint8_t* p) {
+    const int bytes = s.bpp == 8 ? 1 : s.bpp == 24 ? 3 : 2;
+    const size_t row_bytes = size_t(s.width) * bytes;
+    const uint32_t byte_mask = uint32_t(vram.size() - 1);
+    // A row that runs past the end of memory wraps: gather it first.
+    static thread_local std::vector<uint8_t> wrapped;
+    const uint8_t* q;
+    if ((a & byte_mask) + row_bytes <= vram.size()) {
+        q = &vram[a & byte_mask];
+    } else {
+        wrapped.resize(row_bytes);
+        for (size_t i = 0; i < row_bytes; ++i) wrapped[i] = vram[(a + i) & byte_mask];
+        q = wrapped.data();
+    }
+    const int w = s.width;
+    if (bytes == 1) {
+        for (int x = 0; x < w; ++x, p += 3) put(p, dac[q[x]]);
+    } else if (bytes == 3) {
+        for (int x = 0; x < w; ++x, p += 3, q += 3) p[0] = q[2], p[1] = q[1], p[2] = q[0];
+    } else {
+        static const std::vector<uint32_t> table15 = make_direct_table(15);
+        static const std::vector<uint32_t> table16 = make_direct_table(16);
+        const uint32_t* table = s.bpp == 15 ? table15.data() : table16.data();
+        for (int x = 0; x < w; ++x, p += 3, q += 2) {
+            const uint32_t c = table[q[0] | q[1] << 8];
+            p[0] = uint8_t(c), p[1] = uint8_t(c >> 8), p[2] = uint8_t(c >> 16);
+        }
+    }
+}
+
 void render_graphics(const Board& board, const Scan& s, const std::array<Rgb, 256>& dac,
                      const std::array<Rgb, 16>& colours, Image& img) {
     const auto& vram = board.vram();
@@ -122,13 +178,13 @@ void render_graphics(const Board& board, const Scan& s, const std::array<Rgb, 25
         const uint32_t a = display::line_address(s, y);
         switch (s.fetch) {
             case Fetch::Planar:
+                // The four plane bytes of a fetch spread into eight 4-bit colour numbers at once:
+                // byte k of spread[v] is bit 7 - k of v.
                 for (int f = 0; f < fetches; ++f) {
                     const uint8_t* q = &vram[size_t((a + f) & plane_mask) * 4];
-                    for (int b = 7; b >= 0; --b, p += 3) {
-                        const int v = ((q[0] >> b) & 1) | ((q[1] >> b) & 1) << 1 |
-                                      ((q[2] >> b) & 1) << 2 | ((q[3] >> b) & 1) << 3;
-                        put(p, colours[v]);
-                    }
+                    const uint64_t v =
+                        spread[q[0]] | spread[q[1]] << 1 | spread[q[2]] << 2 | spread[q[3]] << 3;
+                    for (int k = 0; k < 8; ++k, p += 3) put(p, colours[(v >> (8 * k)) & 0x0F]);
                 }
                 break;
             case Fetch::Cga4:
@@ -144,28 +200,9 @@ void render_graphics(const Board& board, const Scan& s, const std::array<Rgb, 25
                     for (int i = 0; i < 4; ++i, p += 3) put(p, lut256[q[i]]);
                 }
                 break;
-            case Fetch::Packed: {
-                const int bytes = s.bpp == 8 ? 1 : s.bpp == 24 ? 3 : 2;
-                uint32_t at = a;
-                for (int x = 0; x < s.width; ++x, at += bytes, p += 3) {
-                    const uint8_t b0 = vram[at & byte_mask];
-                    if (bytes == 1) {
-                        put(p, dac[b0]);
-                        continue;
-                    }
-                    const uint8_t b1 = vram[(at + 1) & byte_mask];
-                    if (bytes == 3) {
-                        put(p, {vram[(at + 2) & byte_mask], b1, b0});
-                        continue;
-                    }
-                    const unsigned w = unsigned(b1) << 8 | b0;
-                    if (s.bpp == 15)
-                        put(p, {expand5((w >> 10) & 31), expand5((w >> 5) & 31), expand5(w & 31)});
-                    else
-                        put(p, {expand5(w >> 11), expand6((w >> 5) & 63), expand5(w & 31)});
-                }
+            case Fetch::Packed:
+                render_packed_row(vram, a, s, dac, p);
                 break;
-            }
             case Fetch::Text:
                 break;
         }
