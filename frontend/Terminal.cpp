@@ -4,6 +4,7 @@
 #include <curses.h>
 #include <langinfo.h>
 #include <term.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -121,6 +122,22 @@ void restore_on_signal(int sig) {
     restore_terminal_now();
     std::signal(sig, SIG_DFL);
     std::raise(sig);
+}
+
+// Ctrl+C (SIGINT) asks the run to end: the next wait, clock read or key poll of the program ends
+// it in order (records and state written). A second one, while the program computes without
+// waiting, ends the process at once.
+std::atomic<bool> g_interrupted{false};
+
+void on_interrupt(int sig) {
+    if (g_interrupted.exchange(true)) restore_on_signal(sig);
+}
+
+// Ends the run when Ctrl+C was pressed: like an exit of the program, status 130 as for SIGINT.
+void end_if_interrupted() {
+    if (!g_interrupted) return;
+    restore_terminal_now();
+    throw ProgramExit{130};
 }
 
 struct Rgb {
@@ -532,9 +549,9 @@ struct Terminal::Impl {
             return std::nullopt;
         }
         if (ch == 3) {
-            // Ctrl+C ends the run like an exit of the program (status 130, as for SIGINT).
-            restore_terminal_now();
-            throw ProgramExit{130};
+            // Ctrl+C as a character (the terminal sends no signal for it).
+            g_interrupted = true;
+            end_if_interrupted();
         }
         if (ch == '\r' || ch == '\n') return key_word("Enter");
         if (ch == 27) return key_word("Esc");
@@ -553,11 +570,13 @@ struct Terminal::Impl {
     // Takes what the terminal has sent into `pending`, waiting up to `timeout_ms` (-1: until
     // something comes) for the first of it.
     void read_input(int timeout_ms) {
+        end_if_interrupted();
         last_input = SteadyClock::now();
         wtimeout(stdscr, timeout_ms);
         for (;;) {
             wint_t ch = 0;
             int kind = wget_wch(stdscr, &ch);
+            end_if_interrupted();
             if (kind == ERR) return;
             if (auto key = key_of(kind, ch)) pending.push_back(*key);
             wtimeout(stdscr, 0);
@@ -589,6 +608,15 @@ Terminal::Terminal(Machine& machine, std::function<int()> current_mode)
     nonl();
     keypad(stdscr, TRUE);
     curs_set(0);
+    // Raw input but for Ctrl+C, which stays a signal so that it ends the run whatever the
+    // program is doing; Ctrl+\ and Ctrl+Z are plain keys.
+    termios modes{};
+    if (tcgetattr(STDIN_FILENO, &modes) == 0) {
+        modes.c_lflag |= ISIG;
+        modes.c_cc[VQUIT] = _POSIX_VDISABLE;
+        modes.c_cc[VSUSP] = _POSIX_VDISABLE;
+        if (tcsetattr(STDIN_FILENO, TCSANOW, &modes) == 0) def_prog_mode();
+    }
     if (has_colors() && start_color() == OK) {
         if (tigetflag(const_cast<char*>("RGB")) > 0 && COLORS >= 0x1000000)
             impl_->depth = ColourDepth::Direct;
@@ -599,8 +627,9 @@ Terminal::Terminal(Machine& machine, std::function<int()> current_mode)
         else if (COLORS >= 8)
             impl_->depth = ColourDepth::Ansi8;
     }
-    for (int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL})
+    for (int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL})
         std::signal(sig, restore_on_signal);
+    std::signal(SIGINT, on_interrupt);
     g_previous_terminate = std::set_terminate([] {
         restore_terminal_now();
         if (g_previous_terminate) g_previous_terminate();
@@ -658,11 +687,13 @@ void Terminal::update(bool force) {
 }
 
 void Terminal::before_key(KeyRead) {
+    end_if_interrupted();
     update(true);
 }
 
 void Terminal::on_idle() {
     if (!g_active) return;
+    end_if_interrupted();
     update(false);
     if (int ms = impl_->pacing.sleep_ms()) {
         // The program spins: sleep until the next tick, or until a key comes.
@@ -674,6 +705,7 @@ void Terminal::on_idle() {
 }
 
 void Terminal::on_timed_pause() {
+    end_if_interrupted();
     update(true);
 }
 
@@ -684,7 +716,7 @@ std::optional<uint16_t> Terminal::next_key(bool wait) {
         if (SteadyClock::now() - impl_->last_input >= kInputInterval) impl_->read_input(0);
         return impl_->take_pending();
     }
-    while (impl_->pending.empty()) impl_->read_input(250);
+    while (impl_->pending.empty()) impl_->read_input(100);
     return impl_->take_pending();
 }
 

@@ -38,8 +38,9 @@ class Terminal : public KeySource, public MachineObserver {
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;
 
-    // Ctrl+C, whenever the program waits, reads the clock or polls the keyboard, ends the run:
-    // the terminal is restored and ProgramExit{130} thrown.
+    // Ctrl+C (a signal, whatever the program does) ends the run at its next wait, clock read
+    // or key poll: the terminal is restored and ProgramExit{130} thrown. A second Ctrl+C before
+    // that ends the process at once.
     std::optional<uint16_t> next_key(bool wait) override;
     void before_key(KeyRead) override;
     // While the program spins on the real clock or the keyboard status, sleeps until the next
