@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "machine/RegisterBits.h"
+
 namespace z7x {
 
 namespace {
@@ -98,6 +100,13 @@ const RegisterFile* Board::file(RegBlock block) const {
 
 // ---- Ports -----------------------------------------------------------------------------------
 
+// The CRT controller and input status 1 answer at 3Dxh while Miscellaneous Output bit 0
+// (I/O address select) is set, at 3Bxh while it is clear; the other address is not decoded.
+bool Board::answers_at(uint16_t port) const {
+    const bool colour = misc::ColourIo::test(misc_.get(0));
+    return ((port & 0xFFF0) == 0x3D0) == colour;
+}
+
 uint8_t Board::in8(uint16_t port) {
     switch (port) {
         case 0x3C0:
@@ -124,10 +133,10 @@ uint8_t Board::in8(uint16_t port) {
         case 0x3B5:
         case 0x3D4:
         case 0x3D5:
-            return crtc_in(port);
+            return answers_at(port) ? crtc_in(port) : 0xFF;
         case 0x3BA:
         case 0x3DA:
-            return status_in();
+            return answers_at(port) ? status_in() : 0xFF;
     }
     if (is_ge_port(port)) {
         const uint16_t word = ge_in(port & ~1u);
@@ -163,7 +172,7 @@ void Board::out8(uint16_t port, uint8_t value) {
         case 0x3B5:
         case 0x3D4:
         case 0x3D5:
-            crtc_out(port, value);
+            if (answers_at(port)) crtc_out(port, value);
             return;
     }
     // Byte writes to the graphics engine's word ports have no effect.

@@ -118,6 +118,9 @@ class Board {
     // Port handlers, one group per register block (one source file each).
     uint8_t seq_in(uint16_t port);
     void seq_out(uint16_t port, uint8_t value);
+    // Whether the CRTC or input status port `port` is at the address Miscellaneous Output
+    // bit 0 selects (3Dxh set, 3Bxh clear).
+    bool answers_at(uint16_t port) const;
     uint8_t crtc_in(uint16_t port);
     void crtc_out(uint16_t port, uint8_t value);
     uint8_t gc_in(uint16_t port);

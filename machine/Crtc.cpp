@@ -1,5 +1,5 @@
-// The CRT controller (3D4h index, 3D5h data; also answered at 3B4h/3B5h), with the chip's
-// indices 80h-83h behind the extended enable FFh.
+// The CRT controller (3D4h index, 3D5h data, or 3B4h/3B5h while Miscellaneous Output bit 0 is
+// clear), with the chip's indices 80h-83h behind the extended enable FFh.
 #include "machine/Board.h"
 
 #include "machine/RegisterBits.h"

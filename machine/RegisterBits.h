@@ -23,14 +23,17 @@ struct BitView {
     static constexpr uint8_t set(uint8_t reg) { return static_cast<uint8_t>(reg | mask); }
 };
 
-// Ports of the blocks (colour addresses).
+// Ports of the blocks (colour addresses; the CRT controller and input status 1 move to the
+// monochrome ones while Miscellaneous Output bit 0 is clear).
 namespace port {
 constexpr uint16_t kAttr = 0x3C0, kMiscWrite = 0x3C2, kSeq = 0x3C4, kDacMask = 0x3C6,
                    kDacWriteIndex = 0x3C8, kDacData = 0x3C9, kMiscRead = 0x3CC, kGc = 0x3CE,
                    kGcData = 0x3CF, kCrtc = 0x3D4, kCrtcData = 0x3D5, kStatus = 0x3DA;
+constexpr uint16_t kCrtcMono = 0x3B4, kStatusMono = 0x3BA;
 }  // namespace port
 
 namespace misc {
+using ColourIo = BitView<0, 1>;     // I/O address select: CRTC at 3D4h (1) or 3B4h (0)
 using ClockSelect = BitView<2, 2>;  // 0 25 MHz, 1 28 MHz, 2 and 3 the clock synthesiser
 }  // namespace misc
 

@@ -47,7 +47,7 @@ inline constexpr uint32_t kPageStart = 0x44E;     // word: offset of the active 
 inline constexpr uint32_t kCursorPos = 0x450;     // 8 words: column low, row high
 inline constexpr uint32_t kCursorShape = 0x460;   // word: end line low, start line high
 inline constexpr uint32_t kActivePage = 0x462;    // byte
-inline constexpr uint32_t kCrtcBase = 0x463;      // word: 3D4h
+inline constexpr uint32_t kCrtcBase = 0x463;      // word: 3D4h, 3B4h in modes 07h and 0Fh
 inline constexpr uint32_t kModeControl = 0x465;   // byte
 inline constexpr uint32_t kPalette = 0x466;       // byte
 inline constexpr uint32_t kRows = 0x484;          // byte: rows minus one
@@ -95,6 +95,10 @@ class VideoBios {
 
   private:
     // Port access to the board, as the program would do it (VideoModes.cpp).
+    // The CRT controller's index port and input status 1, where Miscellaneous Output bit 0
+    // puts them (3D4h/3DAh, or 3B4h/3BAh in the monochrome modes).
+    uint16_t crtc_port() const;
+    uint16_t status_port() const;
     uint8_t reg_in(uint16_t index_port, uint8_t index);
     void reg_out(uint16_t index_port, uint8_t index, uint8_t value);
     bool program_mode(const ModeInfo& info, const VgaRegs& regs, bool clear);

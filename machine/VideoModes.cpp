@@ -1,8 +1,8 @@
 // Video BIOS mode set: the register values of every BIOS mode and the VESA modes' programming.
 //
 // The standard modes' values are the well-known VGA register settings of those modes. The
-// board's CRT controller is decoded at 3D4h only, so the monochrome modes keep the colour I/O
-// addresses (Miscellaneous Output bit 0 set).
+// monochrome modes 07h and 0Fh clear Miscellaneous Output bit 0, which moves the CRT controller
+// to 3B4h/3B5h and input status 1 to 3BAh, as on any VGA; the BIOS then reaches them there.
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -155,13 +155,13 @@ const BiosMode kBiosModes[] = {
     {{0x06, ModeKind::Cga2, 640, 200, 80, 25, 8, 1, 80, 0xB8000, 0x4000},
      {0x63, &kSeqCga2, &kCrtcCga2, &kAttrCga2, &kGfxCga2}},
     {{0x07, ModeKind::Text, 720, 400, 80, 25, 16, 4, 160, 0xB0000, 0x1000},
-     {0x67, &kSeqText80, &kCrtcMono80, &kAttrMono80, &kGfxMono80}},
+     {0x66, &kSeqText80, &kCrtcMono80, &kAttrMono80, &kGfxMono80}},
     {{0x0D, ModeKind::Planar, 320, 200, 40, 25, 8, 4, 40, 0xA0000, 0x2000},
      {0x63, &kSeqPlanar320, &kCrtcPlanar320x200, &kAttrPlanar200, &kGfxPlanar}},
     {{0x0E, ModeKind::Planar, 640, 200, 80, 25, 8, 4, 80, 0xA0000, 0x4000},
      {0x63, &kSeqPlanar640, &kCrtcPlanar640x200, &kAttrPlanar200, &kGfxPlanar}},
     {{0x0F, ModeKind::Planar, 640, 350, 80, 25, 14, 4, 80, 0xA0000, 0x8000},
-     {0xA3, &kSeqPlanar640, &kCrtc640x350, &kAttrMono640x350, &kGfxPlanar}},
+     {0xA2, &kSeqPlanar640, &kCrtc640x350, &kAttrMono640x350, &kGfxPlanar}},
     {{0x10, ModeKind::Planar, 640, 350, 80, 25, 14, 4, 80, 0xA0000, 0x8000},
      {0xA3, &kSeqPlanar640, &kCrtc640x350, &kAttrPlanar, &kGfxPlanar}},
     {{0x11, ModeKind::Planar, 640, 480, 80, 30, 16, 4, 80, 0xA0000, 0xA000},
@@ -253,6 +253,15 @@ std::array<std::array<uint8_t, 3>, 256> default_256_palette() {
 
 }  // namespace
 
+uint16_t VideoBios::crtc_port() const {
+    return misc::ColourIo::test(machine_.board().reg(RegBlock::Misc, 0)) ? port::kCrtc
+                                                                         : port::kCrtcMono;
+}
+uint16_t VideoBios::status_port() const {
+    return misc::ColourIo::test(machine_.board().reg(RegBlock::Misc, 0)) ? port::kStatus
+                                                                         : port::kStatusMono;
+}
+
 uint8_t VideoBios::reg_in(uint16_t index_port, uint8_t index) {
     Board& b = machine_.board();
     b.out8(index_port, index);
@@ -325,7 +334,7 @@ void VideoBios::write_bda(const ModeInfo& info, bool cleared) {
     set_bda16(bda::kPageStart, 0);
     for (int p = 0; p < 8; ++p) set_bda16(bda::kCursorPos + 2 * p, 0);
     set_bda8(bda::kActivePage, 0);
-    set_bda16(bda::kCrtcBase, 0x3D4);
+    set_bda16(bda::kCrtcBase, crtc_port());
     set_bda8(bda::kRows, static_cast<uint8_t>(info.rows - 1));
     set_bda16(bda::kCharHeight, static_cast<uint16_t>(info.char_height));
     uint8_t control = static_cast<uint8_t>((bda8(bda::kVideoControl) & 0x7F) | 0x60);
@@ -349,16 +358,16 @@ bool VideoBios::program_mode(const ModeInfo& info, const VgaRegs& regs, bool cle
     reg_out(port::kSeq, seq::kReset, 0x03);
 
     // Disable CRTC write protection, then the whole block.
-    reg_out(port::kCrtc, crtc::kVRetraceEnd,
-            crtc::Protect::clear(reg_in(port::kCrtc, crtc::kVRetraceEnd)));
-    for (int i = 0; i < 25; ++i) reg_out(port::kCrtc, static_cast<uint8_t>(i), (*regs.crtc)[i]);
-    reg_out(port::kCrtc, crtc::kExtEnable, crtc::ExtOn::mask);
-    for (uint8_t i = crtc::kExtFirst; i <= crtc::kExtVertical; ++i) reg_out(port::kCrtc, i, 0x00);
-    reg_out(port::kCrtc, crtc::kExtEnable, info.number >= 0x100 ? crtc::ExtOn::mask : 0x00);
+    reg_out(crtc_port(), crtc::kVRetraceEnd,
+            crtc::Protect::clear(reg_in(crtc_port(), crtc::kVRetraceEnd)));
+    for (int i = 0; i < 25; ++i) reg_out(crtc_port(), static_cast<uint8_t>(i), (*regs.crtc)[i]);
+    reg_out(crtc_port(), crtc::kExtEnable, crtc::ExtOn::mask);
+    for (uint8_t i = crtc::kExtFirst; i <= crtc::kExtVertical; ++i) reg_out(crtc_port(), i, 0x00);
+    reg_out(crtc_port(), crtc::kExtEnable, info.number >= 0x100 ? crtc::ExtOn::mask : 0x00);
 
     for (int i = 0; i < 9; ++i) reg_out(port::kGc, static_cast<uint8_t>(i), (*regs.gc)[i]);
 
-    b.in8(port::kStatus);
+    b.in8(status_port());
     for (int i = 0; i < 21; ++i) {
         b.out8(port::kAttr, static_cast<uint8_t>(i));
         b.out8(port::kAttr, (*regs.attr)[i]);
@@ -394,9 +403,9 @@ bool VideoBios::program_mode(const ModeInfo& info, const VgaRegs& regs, bool cle
     if (info.kind == ModeKind::Text) load_text_font(info);
 
     // Display on (palette address source), and the flip-flop back at the index state.
-    b.in8(port::kStatus);
+    b.in8(status_port());
     b.out8(port::kAttr, attr::kPaletteSource);
-    b.in8(port::kStatus);
+    b.in8(status_port());
 
     reg_out(port::kGc, gc::kProtect, protect);
 
@@ -413,12 +422,12 @@ void VideoBios::program_vesa_timing(const ModeInfo& info) {
     Board& b = machine_.board();
     // Line pitch: 16-byte units in the packed modes, 2-byte units (byte mode) when planar.
     uint32_t units = info.kind == ModeKind::Planar ? info.pitch / 2 : info.pitch / 16;
-    reg_out(port::kCrtc, crtc::kOffset, static_cast<uint8_t>(units & 0xFF));
-    uint8_t ext_enable = reg_in(port::kCrtc, crtc::kExtEnable);
-    reg_out(port::kCrtc, crtc::kExtEnable, crtc::ExtOn::set(ext_enable));
-    reg_out(port::kCrtc, crtc::kExtOverflow,
-            crtc::OffsetBit8::put(reg_in(port::kCrtc, crtc::kExtOverflow), units >> 8));
-    reg_out(port::kCrtc, crtc::kExtEnable, ext_enable);
+    reg_out(crtc_port(), crtc::kOffset, static_cast<uint8_t>(units & 0xFF));
+    uint8_t ext_enable = reg_in(crtc_port(), crtc::kExtEnable);
+    reg_out(crtc_port(), crtc::kExtEnable, crtc::ExtOn::set(ext_enable));
+    reg_out(crtc_port(), crtc::kExtOverflow,
+            crtc::OffsetBit8::put(reg_in(crtc_port(), crtc::kExtOverflow), units >> 8));
+    reg_out(crtc_port(), crtc::kExtEnable, ext_enable);
 
     // The default timing of the resolution: the refresh code the chip keeps for it.
     int hres = info.width;

@@ -9,8 +9,6 @@
 namespace z7x {
 
 namespace {
-constexpr uint16_t kCrtc = 0x3D4;
-
 // The 16 text colours as 8-bit RGB, for drawing characters in the direct-colour modes.
 constexpr uint8_t kRgb16[16][3] = {
     {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
@@ -62,16 +60,16 @@ void VideoBios::update_hw_cursor() {
     int page = active_page();
     uint32_t pos = bda16(bda::kPageStart) / 2 +
                    static_cast<uint32_t>(cursor_row(page) * mode_.cols + cursor_col(page));
-    reg_out(kCrtc, 0x0E, static_cast<uint8_t>(pos >> 8));
-    reg_out(kCrtc, 0x0F, static_cast<uint8_t>(pos));
+    reg_out(crtc_port(), 0x0E, static_cast<uint8_t>(pos >> 8));
+    reg_out(crtc_port(), 0x0F, static_cast<uint8_t>(pos));
 }
 
 void VideoBios::set_cursor_shape(uint8_t start, uint8_t end) {
     set_bda8(bda::kCursorShape, end);
     set_bda8(bda::kCursorShape + 1, start);
     if (mode_.graphics()) return;
-    reg_out(kCrtc, 0x0A, (reg_in(kCrtc, 0x0A) & 0xC0) | (start & 0x3F));
-    reg_out(kCrtc, 0x0B, (reg_in(kCrtc, 0x0B) & 0xE0) | (end & 0x1F));
+    reg_out(crtc_port(), 0x0A, (reg_in(crtc_port(), 0x0A) & 0xC0) | (start & 0x3F));
+    reg_out(crtc_port(), 0x0B, (reg_in(crtc_port(), 0x0B) & 0xE0) | (end & 0x1F));
 }
 
 void VideoBios::set_cursor(int page, int row, int col) {
@@ -87,8 +85,8 @@ void VideoBios::set_active_page(int page) {
     set_bda8(bda::kActivePage, static_cast<uint8_t>(page));
     uint16_t start = static_cast<uint16_t>(page * mode_.page_bytes);
     set_bda16(bda::kPageStart, start);
-    reg_out(kCrtc, 0x0C, static_cast<uint8_t>((start / 2) >> 8));
-    reg_out(kCrtc, 0x0D, static_cast<uint8_t>(start / 2));
+    reg_out(crtc_port(), 0x0C, static_cast<uint8_t>((start / 2) >> 8));
+    reg_out(crtc_port(), 0x0D, static_cast<uint8_t>(start / 2));
     update_hw_cursor();
 }
 

@@ -70,15 +70,19 @@ uint16_t PollKey() {
 
 }  // namespace
 
+// The CRT controller answers where Miscellaneous Output bit 0 puts it: 3D4h/3D5h, or
+// 3B4h/3B5h in the monochrome modes 07h and 0Fh.
 int FCRTC(int Index, int Value, int Flag) {
-    uint8_t savedIndex = PortIn(CRTC_INDEX);
+    const uint16_t port = (PortIn(MISC_READ) & MISC_IO_COLOUR) ? CRTC_INDEX : CRTC_INDEX_MONO;
+    const uint16_t data = (uint16_t)(port + 1);
+    uint8_t savedIndex = PortIn(port);
     // Open the extended CRTC registers.
-    CrtcMask(CRTC_EXT_ENABLE, 0, CRTC_EXT_ON);
+    IndexedMask(port, CRTC_EXT_ENABLE, 0, CRTC_EXT_ON);
     // Disable the write protection of indices 0 to 7.
-    CrtcMask(CRTC_VRETRACE_END, CRTC_PROTECT_0_7, 0);
-    int old = CrtcRead((uint8_t)Index);
-    if (Flag & 1) PortOut(CRTC_DATA, (uint8_t)Value);
-    PortOut(CRTC_INDEX, savedIndex);
+    IndexedMask(port, CRTC_VRETRACE_END, CRTC_PROTECT_0_7, 0);
+    int old = IndexedRead(port, (uint8_t)Index);
+    if (Flag & 1) PortOut(data, (uint8_t)Value);
+    PortOut(port, savedIndex);
     return old;
 }
 

@@ -26,10 +26,12 @@ const uint16_t GC_INDEX = 0x3CE;         // graphics controller, with the chip's
 const uint16_t GC_DATA = 0x3CF;          //
 const uint16_t CRTC_INDEX = 0x3D4;       // CRT controller, with the chip's extended indices
 const uint16_t CRTC_DATA = 0x3D5;        //
+const uint16_t CRTC_INDEX_MONO = 0x3B4;  // the same while Miscellaneous Output bit 0 is clear
 // Reading it puts the attribute controller into the index state.
 const uint16_t INPUT_STATUS_1 = 0x3DA;
 
 // ---- Miscellaneous Output ------------------------------------------------------------------
+const uint8_t MISC_IO_COLOUR = 0x01;     // bit 0: CRTC at 3D4h (set) or 3B4h (clear)
 const uint8_t MISC_CLOCK_SELECT = 0x0C;  // bits 2-3: the clock
 
 // ---- Sequencer -----------------------------------------------------------------------------

@@ -49,23 +49,36 @@ class Centring : public ::testing::Test {
     SimPc pc;
 };
 
+// The CRT controller is reached where Miscellaneous Output bit 0 puts it.
 TEST_F(Centring, FcrtcOpensTheRegistersAndPutsTheIndexBack) {
-    PortOut(0x3D4, 0x0C);
-    set(0xFF, 0x00);
-    set(0x11, 0x8E);
-    set(0x82, 0x12);
-    pc.start_trace();
-    EXPECT_EQ(FCRTC(0x82, 0x34, 1), 0x12);
-    EXPECT_EQ(pc.trace(),
-              (std::vector<std::string>{"in 3d4 0c", "out 3d4 ff", "in 3d5 00", "out 3d5 01",
-                                        "out 3d4 11", "in 3d5 8e", "out 3d5 0e", "out 3d4 82",
-                                        "in 3d5 12", "out 3d5 34", "out 3d4 0c"}));
-    EXPECT_EQ(reg(0x82), 0x34);
-    EXPECT_EQ(reg(0xFF) & 1, 1);     // stays open
-    EXPECT_EQ(reg(0x11) & 0x80, 0);  // stays unprotected
-    pc.clear_trace();
-    EXPECT_EQ(FCRTC(0x82, 0x99, 0), 0x34);  // flag bit 0 clear: read only
-    EXPECT_EQ(reg(0x82), 0x34);
+    struct Address {
+        uint8_t misc;
+        const char *in, *index, *data;
+    };
+    for (const Address& a :
+         {Address{0x67, "in 3cc 67", "3d4", "3d5"}, Address{0x66, "in 3cc 66", "3b4", "3b5"}}) {
+        SCOPED_TRACE(a.index);
+        pc.board().set_reg(RegBlock::Misc, 0, a.misc);
+        PortOut(a.misc & 1 ? 0x3D4 : 0x3B4, 0x0C);
+        set(0xFF, 0x00);
+        set(0x11, 0x8E);
+        set(0x82, 0x12);
+        pc.clear_trace();
+        pc.start_trace();
+        EXPECT_EQ(FCRTC(0x82, 0x34, 1), 0x12);
+        const std::string i = a.index, d = a.data;
+        EXPECT_EQ(pc.trace(), (std::vector<std::string>{
+                                  a.in, "in " + i + " 0c", "out " + i + " ff", "in " + d + " 00",
+                                  "out " + d + " 01", "out " + i + " 11", "in " + d + " 8e",
+                                  "out " + d + " 0e", "out " + i + " 82", "in " + d + " 12",
+                                  "out " + d + " 34", "out " + i + " 0c"}));
+        EXPECT_EQ(reg(0x82), 0x34);
+        EXPECT_EQ(reg(0xFF) & 1, 1);     // stays open
+        EXPECT_EQ(reg(0x11) & 0x80, 0);  // stays unprotected
+        pc.clear_trace();
+        EXPECT_EQ(FCRTC(0x82, 0x99, 0), 0x34);  // flag bit 0 clear: read only
+        EXPECT_EQ(reg(0x82), 0x34);
+    }
 }
 
 TEST_F(Centring, OnlyTheCrtcCodesReachTheRegisters) {

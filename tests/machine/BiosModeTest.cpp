@@ -57,6 +57,17 @@ TEST_P(BiosModes, SetsTheModeTheMonitorSees) {
     EXPECT_EQ(bda_byte(pc, bda::kColumns), c.cols);
     EXPECT_EQ(bda_byte(pc, bda::kRows), c.rows - 1);
     EXPECT_EQ(bda_byte(pc, bda::kMode), c.mode & 0xFF);
+    // The monochrome modes move the CRT controller and input status 1 to 3Bxh, and say so in
+    // the BIOS data area; the other address then reads FFh.
+    const bool mono = c.mode == 0x07 || c.mode == 0x0F;
+    const uint16_t here = mono ? 0x3B4 : 0x3D4, other = mono ? 0x3D4 : 0x3B4;
+    EXPECT_EQ(pc.board().reg(RegBlock::Misc, 0) & 0x01, mono ? 0 : 1);
+    EXPECT_EQ(bda_byte(pc, bda::kCrtcBase) | bda_byte(pc, bda::kCrtcBase + 1) << 8, here);
+    PortOut(here, 0x01);
+    EXPECT_EQ(PortIn(static_cast<uint16_t>(here + 1)), pc.board().reg(RegBlock::Crtc, 0x01));
+    PortOut(other, 0x01);
+    EXPECT_EQ(PortIn(static_cast<uint16_t>(other + 1)), 0xFF);
+    EXPECT_EQ(PortIn(static_cast<uint16_t>(other + 6)), 0xFF);
     Timing t = timing(pc.board());
     EXPECT_GT(t.hfreq_khz, 30.0);
     EXPECT_LT(t.hfreq_khz, 100.0);

@@ -297,4 +297,33 @@ TEST(BoardPorts, RawViewListsEveryRegisterAndBypassesLocks) {
     EXPECT_EQ(board.reg(RegBlock::GeC4, 3), 0xBC);
 }
 
+// Miscellaneous Output bit 0 selects where the CRT controller and input status 1 answer:
+// 3D4h/3D5h/3DAh when set, 3B4h/3B5h/3BAh when clear. The other address reads FFh and ignores
+// writes.
+TEST(BoardPorts, CrtcAnswersAtTheAddressMiscBit0Selects) {
+    struct Case {
+        uint8_t misc;
+        uint16_t here, other;
+    };
+    for (const Case& c : {Case{0x67, 0x3D4, 0x3B4}, Case{0x66, 0x3B4, 0x3D4}}) {
+        SCOPED_TRACE(c.here);
+        Board board(config_for());
+        board.out8(0x3C2, c.misc);
+        board.set_reg(RegBlock::Crtc, 0x0C, 0x12);
+        board.out8(c.other, 0x0C);
+        board.out8(static_cast<uint16_t>(c.other + 1), 0x34);  // ignored
+        EXPECT_EQ(board.in8(static_cast<uint16_t>(c.other + 1)), 0xFF);
+        EXPECT_EQ(board.in8(c.other), 0xFF);
+        EXPECT_EQ(board.in8(static_cast<uint16_t>(c.other + 6)), 0xFF);
+        EXPECT_EQ(board.reg(RegBlock::Crtc, 0x0C), 0x12);
+        board.out8(c.here, 0x0C);
+        EXPECT_EQ(board.in8(c.here), 0x0C);
+        EXPECT_EQ(board.in8(static_cast<uint16_t>(c.here + 1)), 0x12);
+        board.out8(static_cast<uint16_t>(c.here + 1), 0x34);
+        EXPECT_EQ(board.reg(RegBlock::Crtc, 0x0C), 0x34);
+        // Input status 1 at its address resets the attribute flip-flop; bits 4-5 are 0.
+        EXPECT_NE(board.in8(static_cast<uint16_t>(c.here + 6)), 0xFF);
+    }
+}
+
 }  // namespace

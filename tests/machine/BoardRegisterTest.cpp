@@ -228,7 +228,7 @@ TEST(BoardRegisters, RegisterFaultFailsExactlyThatRegister) {
         std::string expected;
     };
     const Case cases[] = {
-        {RegBlock::Misc, 0, 0x01, "misc", "misc W 45 R 44"},
+        {RegBlock::Misc, 0, 0x20, "misc", "misc W 45 R 65"},
         {RegBlock::Seq, 2, 0x04, "seq", "seq 2"},
         {RegBlock::Attr, 0x12, 0x20, "attr", "attr 12"},
         {RegBlock::Crtc, 0x0A, 0x01, "crtc", "crtc a"},

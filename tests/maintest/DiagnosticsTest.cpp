@@ -112,11 +112,13 @@ const FaultCase kFaultCases[] = {
      {{}, {0}, {}},
      RAMDACTest,
      " RAMDAC R/W Error : Entry 0 RAMDAC R/W Error : Entry 0\n"},
-    {"misc bit 0",
+    // Not bit 0: restoring a wrong I/O address select moves the CRT controller away, and the
+    // later diagnostics then fail too, as they would on a real board.
+    {"misc bit 5",
      {ChipModel::Z7730, k2M},
-     {{}, {}, {Reg(RegBlock::Misc, 0, 0x01)}},
+     {{}, {}, {Reg(RegBlock::Misc, 0, 0x20)}},
      MISCRegisterTest,
-     " MISC. Register R/W Error : W 45 , R 44"},
+     " MISC. Register R/W Error : W 45 , R 65"},
     {"misc bit 7",
      {ChipModel::Z7710, k2M},
      {{}, {}, {Reg(RegBlock::Misc, 0, 0x80)}},
