@@ -3,9 +3,8 @@
 // (DosDrive) with data by address in the PC's megabyte, DOS error codes with the carry flag,
 // console input and output, the time of day from the BIOS tick count, version, code page,
 // memory blocks over conventional memory (memory control blocks) and program exit.
-//
-// The older text-file calls (open/gets/puts/close, system) serve the platform boundary until
-// the program's run-time library does all of this through INT 21h.
+// Text translation (CR LF, Ctrl-Z) is the program's run-time library's job, as in a DOS C
+// library: DOS moves bytes.
 #pragma once
 
 #include <array>
@@ -14,7 +13,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "machine/DosDrive.h"
@@ -33,8 +31,6 @@ struct DriveFaults {
 
 class Dos {
   public:
-    class File;
-
     // The memory arena: the first memory control block, and the lowest segment a loader may
     // give a program's PSP (its MCB lies one paragraph below).
     static constexpr uint16_t kFirstProgramSegment = 0x0100;
@@ -68,23 +64,6 @@ class Dos {
 
     void set_faults(const DriveFaults& faults);
     const DriveFaults& faults() const { return faults_; }
-
-    // ---- The older text-file calls (until the run-time library reads files through INT 21h)
-    // The host path that a DOS name stands for, or nullopt when it names nothing on drive C:.
-    // Components that do not exist yet keep their name in upper case (as DOS stores them).
-    std::optional<std::filesystem::path> resolve(std::string_view dos_name) const;
-    // Text files. `mode` is "r" or "w" (a "t" may follow). Null when the file cannot be opened.
-    File* open(std::string_view dos_name, std::string_view mode);
-    // fgets: at most size - 1 characters up to and including a line feed; false at the end.
-    bool gets(File* file, char* buffer, int size);
-    // The same, returning the number of characters read (zero bytes included); -1 at the end.
-    int read_line(File* file, char* buffer, int size);
-    bool puts(File* file, std::string_view text);  // false on an error (nothing or part written)
-    bool close(File* file);                        // false on an error; the file is closed anyway
-    bool is_open(const File* file) const;
-    // Runs a command line as the command interpreter would (COPY, DEL, REN); returns its exit
-    // code and leaves what it would print in `output` (empty when redirected to NUL).
-    int system(std::string_view command, std::string& output);
 
   private:
     // An open handle: a standard device or a host file.
@@ -128,12 +107,6 @@ class Dos {
     bool fault_read_only(const DosDrive::Entry& entry) const;
     // Bytes a write may still put on the drive, within the disk-full fault.
     uint64_t room() const;
-    // Writes raw bytes to a file of the older calls, within the faults; false on an error.
-    bool write_raw(File& file, std::string_view bytes);
-    int copy(const std::vector<std::string>& args, std::string& out);
-    int del(const std::vector<std::string>& args, std::string& out);
-    int ren(const std::vector<std::string>& args, std::string& out);
-    static bool names_root(std::string_view dos_name);  // "C:\\", "\\", "." and the like
 
     Machine& machine_;
     DosDrive drive_;
@@ -144,7 +117,6 @@ class Dos {
     uint16_t psp_ = kFirstProgramSegment;
     std::vector<std::unique_ptr<Handle>> handles_;  // kHandles entries; null when free
     std::string console_line_;                      // a line typed for a read of handle 0
-    std::vector<std::unique_ptr<File>> files_;
 };
 
 }  // namespace z7x

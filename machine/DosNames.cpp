@@ -52,6 +52,7 @@ std::optional<std::string> host_dos_name(std::string_view host_name) {
 }
 
 std::optional<std::vector<std::string>> dos_path(std::string_view s) {
+    if (s.empty()) return std::nullopt;  // no name at all
     if (s.size() >= 2 && s[1] == ':') {
         if (upper(s[0]) != 'C') return std::nullopt;
         s.remove_prefix(2);

@@ -22,7 +22,8 @@ std::optional<std::string> host_dos_name(std::string_view host_name);
 
 // A DOS path on drive C: as its components (each as dos_component gives it), the drive letter
 // and a leading backslash or slash accepted, "." components skipped. nullopt for another drive,
-// a ".." or any component that is no file name. An empty vector names the root folder.
+// a ".." or any component that is no file name, or an empty path. An empty vector names the
+// root folder ("C:\\", "\\", ".").
 std::optional<std::vector<std::string>> dos_path(std::string_view path);
 
 }  // namespace z7x

@@ -23,24 +23,38 @@ TEST(DosNames, MapIntoDriveCWithoutRegardToCase) {
     pc.write_file("AUTOEXEC.BAT", "x");
     std::filesystem::create_directory(pc.drive_c() / "Sub");
     pc.write_file("Sub/z77xx.ini", "y");
-    Dos& dos = pc.machine().dos();
+    const DosDrive& drive = pc.machine().dos().drive();
+    using Kind = DosDrive::Entry::Kind;
     struct Case {
         const char* name;
-        const char* host;  // relative to drive C:, "" when refused
+        Kind kind;
+        const char* host;  // relative to drive C:, for a file, a folder or a name to create
     };
-    for (Case c : {Case{"c:\\autoexec.bat", "AUTOEXEC.BAT"}, Case{"C:AUTOEXEC.BAT", "AUTOEXEC.BAT"},
-                   Case{"autoexec.bat", "AUTOEXEC.BAT"}, Case{"\\Autoexec.Bat", "AUTOEXEC.BAT"},
-                   Case{"sub\\Z77XX.INI", "Sub/z77xx.ini"}, Case{"z10.log", "Z10.LOG"},
-                   Case{".\\z10.log", "Z10.LOG"}, Case{"..\\x", ""}, Case{"sub\\..\\..\\x", ""},
-                   Case{"d:\\x", ""}, Case{"NUL", ""}, Case{"con.txt", ""}, Case{"LPT1", ""},
-                   Case{"*.bat", ""}, Case{"a?b", ""}, Case{"", ""}, Case{"c:\\", ""},
-                   Case{"/etc/passwd", ""}, Case{"TEXT.TXT.", "TEXT.TXT"}}) {
-        auto p = dos.resolve(c.name);
-        if (!*c.host) {
-            EXPECT_FALSE(p) << c.name;
-        } else {
-            ASSERT_TRUE(p) << c.name;
-            EXPECT_EQ(std::filesystem::relative(*p, pc.drive_c()), std::filesystem::path(c.host))
+    for (Case c : {Case{"c:\\autoexec.bat", Kind::File, "AUTOEXEC.BAT"},
+                   Case{"C:AUTOEXEC.BAT", Kind::File, "AUTOEXEC.BAT"},
+                   Case{"autoexec.bat", Kind::File, "AUTOEXEC.BAT"},
+                   Case{"\\Autoexec.Bat", Kind::File, "AUTOEXEC.BAT"},
+                   Case{"TEXT.TXT.", Kind::Absent, "TEXT.TXT"},
+                   Case{"sub\\Z77XX.INI", Kind::File, "Sub/z77xx.ini"},
+                   Case{"SUB", Kind::Folder, "Sub"},
+                   Case{"z10.log", Kind::Absent, "Z10.LOG"},
+                   Case{".\\z10.log", Kind::Absent, "Z10.LOG"},
+                   Case{"c:\\", Kind::Folder, "."},
+                   Case{"..\\x", Kind::Refused, ""},
+                   Case{"sub\\..\\..\\x", Kind::Refused, ""},
+                   Case{"d:\\x", Kind::Refused, ""},
+                   Case{"NUL", Kind::Refused, ""},
+                   Case{"con.txt", Kind::Refused, ""},
+                   Case{"LPT1", Kind::Refused, ""},
+                   Case{"*.bat", Kind::Refused, ""},
+                   Case{"a?b", Kind::Refused, ""},
+                   Case{"", Kind::Refused, ""},
+                   Case{"/etc/passwd", Kind::Refused, ""}}) {
+        DosDrive::Entry e = drive.lookup(c.name);
+        EXPECT_EQ(e.kind, c.kind) << c.name;
+        if (c.kind != Kind::Refused) {
+            EXPECT_EQ(std::filesystem::relative(e.real, pc.drive_c()),
+                      std::filesystem::path(c.host))
                 << c.name;
         }
     }
@@ -49,7 +63,9 @@ TEST(DosNames, MapIntoDriveCWithoutRegardToCase) {
 TEST(DosNames, ALinkLeadingOutOfTheFolderIsRefused) {
     SimPc pc;
     std::filesystem::create_directory_symlink("/tmp", pc.drive_c() / "OUT");
-    EXPECT_FALSE(pc.machine().dos().resolve("out\\x"));
+    DosDrive::Entry e = pc.machine().dos().drive().lookup("out\\x");
+    EXPECT_EQ(e.kind, DosDrive::Entry::Refused);
+    EXPECT_EQ(e.error, 0x03);  // the folder on the way is not there for DOS
 }
 
 TEST(DosServices, CodePageAsConfigured) {
