@@ -11,7 +11,6 @@
 #include "runtime/FORMAT.h"
 #include "runtime/HEAP.h"
 #include "runtime/TEXTFILE.h"
-#include "shell/CATALOG.h"
 
 unsigned char* gpszBuffer;
 
@@ -67,13 +66,13 @@ void RunSavingScreen(void (*run)(int)) {
 }  // namespace
 
 void CharAutoTest(int iFlag) {
-    RunItems(&TextTest, iFlag);
+    RunItems(AutoRunMenus.pTextTest, iFlag);
     ConsoleClear();
 }
 
 void GraphicAutoTest(int iFlag) {
-    RunItems(&GraphicTest, iFlag);
-    RunItems(&GraphicTestMore, iFlag);
+    RunItems(AutoRunMenus.pGraphicTest, iFlag);
+    RunItems(AutoRunMenus.pGraphicTestMore, iFlag);
     ConsoleClear();
 }
 
@@ -83,8 +82,8 @@ void BarTest(unsigned char* pszString) {
     if (StrLen((const char*)pszString) <= SELECTION_SIZE - 7) {
         char selection[SELECTION_SIZE];
         StrPrintf(selection, sizeof selection, "Mode %s ", (const char*)pszString);
-        RunMatchingItems(&GraphicTest, selection);
-        RunMatchingItems(&GraphicTestMore, selection);
+        RunMatchingItems(AutoRunMenus.pGraphicTest, selection);
+        RunMatchingItems(AutoRunMenus.pGraphicTestMore, selection);
     }
     ConsoleClear();
 }
@@ -149,12 +148,12 @@ int GetValidModeNo(unsigned char* pszModeNo) {
 }
 
 void VGAAndACCAutoTest(int iArgument) {
-    Desktop.ShowWindow(TRUE, FALSE);
-    // VGARegisterTestWindow is an item of MultiTest without a function: the first loop passes
+    AutoRunMenus.pDesktop->ShowWindow(TRUE, FALSE);
+    // The VGA register menu is an item of Multi Test without a function: the first loop passes
     // over it and the second runs its register tests.
-    RunItems(&MultiTest, iArgument);
-    RunItems(&VGARegisterTestWindow, iArgument);
-    Desktop.ShowWindow(FALSE, FALSE);
+    RunItems(AutoRunMenus.pMultiTest, iArgument);
+    RunItems(AutoRunMenus.pVgaRegister, iArgument);
+    AutoRunMenus.pDesktop->ShowWindow(FALSE, FALSE);
     ConsoleClear();
 }
 

@@ -86,6 +86,17 @@ Z7X_GRAPHIC_TESTS(Z7X_TEST_FN)
 Z7X_MORE_TESTS(Z7X_TEST_FN)
 
 // ---- Automatic and scripted runs ---------------------------------------------------------
+// The catalogue windows the runs walk (as Prolog linked them) and show; the window catalogue
+// provides them.
+struct AUTORUNMENUS {
+    Window* pTextTest;
+    Window* pGraphicTest;
+    Window* pGraphicTestMore;
+    Window* pMultiTest;    // the diagnostics
+    Window* pVgaRegister;  // the VGA register tests, an item of pMultiTest
+    Window* pDesktop;      // the background of the diagnostics run
+};
+extern const AUTORUNMENUS AutoRunMenus;
 extern unsigned char* gpszBuffer;
 void CharAutoTest(int iFlag);
 void GraphicAutoTest(int iFlag);

@@ -4,7 +4,6 @@
 #include "chip/CHIP.h"
 #include "refresh/REFRESH.h"
 #include "refresh/REFRESHFIELDS.h"
-#include "shell/CATALOG.h"
 
 int iLastValidValue[5] = {10, 10, 10, 10, 10};
 const int iXLocation[5] = {4, 16, 28, 41, 55};
@@ -22,21 +21,7 @@ static const REFRESHGETTER RefreshGetter[REFRESH_RESOLUTIONS] = {
     GetRefreshR1280x1024, GetRefreshR1600x1200,
 };
 
-// The resolution menus and all their rate items in code order (for 1600x1200 also the two
-// rates that the interactive menu leaves out). Only the command-line setting links them so.
-static const int MAX_RATES = 4;
-struct RATEMENU {
-    Window* pMenu;
-    int iRates;  // rate items, which is also one more than the highest valid code
-    Window* pRate[MAX_RATES];
-};
-static const RATEMENU RateMenu[REFRESH_RESOLUTIONS] = {
-    {&R640x480, 3, {&R640x480x60Hz, &R640x480x72Hz, &R640x480x75Hz, NULL}},
-    {&R800x600, 4, {&R800x600x56Hz, &R800x600x60Hz, &R800x600x72Hz, &R800x600x75Hz}},
-    {&R1024x768, 4, {&R1024x768xInterLace, &R1024x768x60Hz, &R1024x768x72Hz, &R1024x768x75Hz}},
-    {&R1280x1024, 4, {&R1280x1024xInterLace, &R1280x1024x60Hz, &R1280x1024x72Hz, &R1280x1024x75Hz}},
-    {&R1600x1200, 4, {&R1600x1200xInterLace, &R1600x1200x60Hz, &R1600x1200x72Hz, &R1600x1200x75Hz}},
-};
+static const RATEMENU* const RateMenu = RefreshWindows.Menu;
 
 void ResetRefreshState(void) {
     for (int i = 0; i < REFRESH_RESOLUTIONS; i++) iLastValidValue[i] = NO_MARK;
@@ -46,23 +31,23 @@ void ResetRefreshState(void) {
 // Each resolution menu opens on the rate in force; SetIndex takes a code beyond the last item
 // as the last item.
 void SetIndexR640x480(Window*, int iArgument) {
-    R640x480.SetIndex(GetRefreshR640x480(iArgument));
+    RateMenu[REFRESH_640x480].pMenu->SetIndex(GetRefreshR640x480(iArgument));
 }
 void SetIndexR800x600(Window*, int iArgument) {
-    R800x600.SetIndex(GetRefreshR800x600(iArgument));
+    RateMenu[REFRESH_800x600].pMenu->SetIndex(GetRefreshR800x600(iArgument));
 }
 void SetIndexR1024x768(Window*, int iArgument) {
-    R1024x768.SetIndex(GetRefreshR1024x768(iArgument));
+    RateMenu[REFRESH_1024x768].pMenu->SetIndex(GetRefreshR1024x768(iArgument));
 }
 void SetIndexR1280x1024(Window*, int iArgument) {
-    R1280x1024.SetIndex(GetRefreshR1280x1024(iArgument));
+    RateMenu[REFRESH_1280x1024].pMenu->SetIndex(GetRefreshR1280x1024(iArgument));
 }
 void SetIndexR1600x1200(Window*, int iArgument) {
-    R1600x1200.SetIndex(GetRefreshR1600x1200(iArgument));
+    RateMenu[REFRESH_1600x1200].pMenu->SetIndex(GetRefreshR1600x1200(iArgument));
 }
 
 static void ListingCell(unsigned uChar, int iColumnOffset, int iRowOffset, int iColor) {
-    FRAME* pFrame = RefreshFriend.GetFrame();
+    FRAME* pFrame = RefreshWindows.pListing->GetFrame();
     v_poke(uChar, pFrame->Left + iColumnOffset, pFrame->Top + iRowOffset, LISTING_ATTRIB, iColor);
 }
 
@@ -78,7 +63,8 @@ void ShowSelectedRefresh(Window*, int) {
         // No 1600x1200 on the Z7710: blank its header and rate labels.
         for (int iRow = 3; iRow <= 7; iRow++) {
             for (int iOffset = COLUMN_1600_OFFSET;
-                 RefreshFriend.GetFrame()->Left + iOffset < RefreshFriend.GetFrame()->Right;
+                 RefreshWindows.pListing->GetFrame()->Left + iOffset <
+                 RefreshWindows.pListing->GetFrame()->Right;
                  iOffset++)
                 ListingCell(' ', iOffset, iRow, ERASE_COLOR);
         }

@@ -3,9 +3,25 @@
 #ifndef Z7X_REFRESH_H
 #define Z7X_REFRESH_H
 
+#include "refresh/REFRESHFIELDS.h"
 #include "window/WINDOW.h"
 
 void UnlockProtect3CE(void);
+
+// The refresh windows, which the window catalogue provides: each resolution menu with all its
+// rate items in code order (for 1600x1200 also the two rates that the interactive menu leaves
+// out; only the command-line setting links them so), and the refresh listing.
+enum { MAX_RATES = 4 };
+struct RATEMENU {
+    Window* pMenu;
+    int iRates;  // rate items, which is also one more than the highest valid code
+    Window* pRate[MAX_RATES];
+};
+struct REFRESHWINDOWS {
+    RATEMENU Menu[REFRESH_RESOLUTIONS];
+    Window* pListing;
+};
+extern const REFRESHWINDOWS RefreshWindows;
 
 void SetRefresh640x60Hz(Window* cWCallingWindow, int iArgument);
 void SetRefresh640x72Hz(Window* cWCallingWindow, int iArgument);

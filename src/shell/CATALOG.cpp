@@ -186,6 +186,27 @@ static struct ModeTitleMaker {
     }
 } gModeTitleMaker;
 
+// ---- What the features walk --------------------------------------------------------------
+
+const REFRESHWINDOWS RefreshWindows = {
+    {
+        {&R640x480, 3, {&R640x480x60Hz, &R640x480x72Hz, &R640x480x75Hz, NULL}},
+        {&R800x600, 4, {&R800x600x56Hz, &R800x600x60Hz, &R800x600x72Hz, &R800x600x75Hz}},
+        {&R1024x768, 4, {&R1024x768xInterLace, &R1024x768x60Hz, &R1024x768x72Hz, &R1024x768x75Hz}},
+        {&R1280x1024,
+         4,
+         {&R1280x1024xInterLace, &R1280x1024x60Hz, &R1280x1024x72Hz, &R1280x1024x75Hz}},
+        {&R1600x1200,
+         4,
+         {&R1600x1200xInterLace, &R1600x1200x60Hz, &R1600x1200x72Hz, &R1600x1200x75Hz}},
+    },
+    &RefreshFriend,
+};
+
+const AUTORUNMENUS AutoRunMenus = {
+    &TextTest, &GraphicTest, &GraphicTestMore, &MultiTest, &VGARegisterTestWindow, &Desktop,
+};
+
 // ---- Back to the load state ----------------------------------------------------------------
 
 // The titles the diagnostics mark, with the size they were loaded with.
