@@ -70,12 +70,21 @@ bool Recorder::open(const RecorderOutputs& outputs) {
 
 std::function<void(std::string_view)> Recorder::trace_sink() {
     if (!outputs_.trace || !trace_ok_) return {};
+    constexpr size_t kTraceBlock = 1 << 20;
+    trace_buffer_.reserve(kTraceBlock + 128);
     return [this](std::string_view line) {
         if (!trace_ok_) return;
-        trace_file_.write(line.data(), static_cast<std::streamsize>(line.size()));
-        trace_file_.put('\n');
-        if (!trace_file_) fail("cannot write the trace " + outputs_.trace->string(), trace_ok_);
+        trace_buffer_.append(line);
+        trace_buffer_.push_back('\n');
+        if (trace_buffer_.size() >= kTraceBlock) flush_trace();
     };
+}
+
+void Recorder::flush_trace() {
+    if (!trace_ok_ || trace_buffer_.empty()) return;
+    trace_file_.write(trace_buffer_.data(), static_cast<std::streamsize>(trace_buffer_.size()));
+    trace_buffer_.clear();
+    if (!trace_file_) fail("cannot write the trace " + outputs_.trace->string(), trace_ok_);
 }
 
 void Recorder::record_screen(std::string_view kind) {
@@ -124,6 +133,7 @@ void Recorder::finish() {
             fail("cannot write the screen record " + outputs_.screens->string(), screens_ok_);
     }
     if (trace_file_.is_open()) {
+        flush_trace();
         trace_file_.close();
         if (trace_ok_ && trace_file_.fail())
             fail("cannot write the trace " + outputs_.trace->string(), trace_ok_);

@@ -48,11 +48,14 @@ class Recorder : public MachineObserver {
     void record_screen(std::string_view kind);
     void take_pictures();
     void fail(std::string message, bool& alive);
+    void flush_trace();
 
     Machine& machine_;
     MachineObserver* next_ = nullptr;
     RecorderOutputs outputs_;
     std::ofstream screens_file_, trace_file_;
+    // Trace lines gather here and go to the file in large blocks.
+    std::string trace_buffer_;
     bool screens_ok_ = false, png_ok_ = false, monitor_ok_ = false, trace_ok_ = false;
     int screens_ = 0, pictures_ = 0;
     bool finished_ = false;

@@ -1,6 +1,7 @@
 // The simulated PC: memory map, port routing, interrupt dispatch and the trace.
 #include "machine/Machine.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -10,6 +11,37 @@
 #include "machine/VideoBios.h"
 
 namespace z7x {
+
+namespace {
+
+// One trace line, built in place.
+class TraceLine {
+  public:
+    TraceLine& text(std::string_view t) {
+        const size_t n = std::min(t.size(), sizeof buf_ - len_);
+        std::memcpy(buf_ + len_, t.data(), n);
+        len_ += n;
+        return *this;
+    }
+    // Lower-case hexadecimal with at least `digits` digits.
+    TraceLine& hex(unsigned value, int digits) {
+        char digits_buf[8];
+        int n = 0;
+        do {
+            digits_buf[n++] = "0123456789abcdef"[value & 0xF];
+            value >>= 4;
+        } while ((value != 0 || n < digits) && n < 8);
+        while (n > 0 && len_ < sizeof buf_) buf_[len_++] = digits_buf[--n];
+        return *this;
+    }
+    std::string_view view() const { return {buf_, len_}; }
+
+  private:
+    char buf_[96];
+    size_t len_ = 0;
+};
+
+}  // namespace
 
 struct Machine::Impl {
     explicit Impl(Machine& machine, const MachineConfig& c)
@@ -36,16 +68,20 @@ struct Machine::Impl {
     bool interrupts_enabled = true;
     int heap_allocations = 0;
 
-    void emit(const char* format, unsigned a, unsigned b) {
-        char line[64];
-        std::snprintf(line, sizeof line, format, a, b);
-        trace(line);
+    // Trace lines are formatted by hand, not with printf: a run may trace millions of port
+    // accesses. "op port value": the port in lower-case hexadecimal, the value in `digits`.
+    void emit(std::string_view op, unsigned port, unsigned value, int digits) {
+        TraceLine line;
+        line.text(op).hex(port, 1).text(" ").hex(value, digits);
+        trace(line.view());
     }
     void emit_interrupt(int vector, const CpuRegs& in, bool served) {
-        char line[96];
-        std::snprintf(line, sizeof line, "int %02x ax=%04x bx=%04x cx=%04x dx=%04x%s",
-                      vector & 0xFF, in.ax, in.bx, in.cx, in.dx, served ? "" : " (not served)");
-        trace(line);
+        TraceLine line;
+        line.text("int ").hex(unsigned(vector) & 0xFF, 2);
+        line.text(" ax=").hex(in.ax, 4).text(" bx=").hex(in.bx, 4);
+        line.text(" cx=").hex(in.cx, 4).text(" dx=").hex(in.dx, 4);
+        if (!served) line.text(" (not served)");
+        trace(line.view());
     }
     void store_ticks(uint32_t ticks) {
         for (int i = 0; i < 4; ++i) ram[kBdaTicks + i] = static_cast<uint8_t>(ticks >> (8 * i));
@@ -125,26 +161,26 @@ void Machine::trace_line(std::string_view line) {
 uint8_t Machine::in8(uint16_t port) {
     impl_->in_clock_run = false;
     uint8_t v = impl_->board.in8(port);
-    if (impl_->tracing) impl_->emit("in %x %02x", port, v);
+    if (impl_->tracing) impl_->emit("in ", port, v, 2);
     return v;
 }
 
 void Machine::out8(uint16_t port, uint8_t value) {
     impl_->in_clock_run = false;
-    if (impl_->tracing) impl_->emit("out %x %02x", port, value);
+    if (impl_->tracing) impl_->emit("out ", port, value, 2);
     impl_->board.out8(port, value);
 }
 
 uint16_t Machine::in16(uint16_t port) {
     impl_->in_clock_run = false;
     uint16_t v = impl_->board.in16(port);
-    if (impl_->tracing) impl_->emit("inw %x %04x", port, v);
+    if (impl_->tracing) impl_->emit("inw ", port, v, 4);
     return v;
 }
 
 void Machine::out16(uint16_t port, uint16_t value) {
     impl_->in_clock_run = false;
-    if (impl_->tracing) impl_->emit("outw %x %04x", port, value);
+    if (impl_->tracing) impl_->emit("outw ", port, value, 4);
     impl_->board.out16(port, value);
 }
 
