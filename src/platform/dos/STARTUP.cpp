@@ -1,11 +1,10 @@
 // What runs between DOS handing over and the program's entry point, and after it returns:
 // the memory block is cut down to what the program uses, the static objects are constructed,
 // the command line is read, the program runs, and it ends through DOS with status 0.
+#include "platform/dos/STARTUP.h"
+
 #include "platform/PLATFORM.h"
 #include "platform/dos/COMMANDLINE.h"
-
-// The program's entry point.
-void Z7xMain(int argc, unsigned char** argv);
 
 // From the linker script: the constructor table, and the paragraphs from the PSP to the top of
 // the stack (the whole program in memory).
@@ -40,6 +39,6 @@ extern "C" [[noreturn]] __attribute__((regparm(0))) void DosStart(uint32_t psp) 
         (*constructor)();
 
     ReadCommandLine((uint16_t)psp, &gCommandLine);
-    Z7xMain(gCommandLine.argc, gCommandLine.argv);
+    DosMain(gCommandLine.argc, gCommandLine.argv);
     Terminate(0);
 }

@@ -2,6 +2,7 @@
 // keyboard buffer, so that the next program of a batch file reads them as typed keys. The
 // buffer holds 15 keys; more end the program with exit status 1.
 #include "platform/PLATFORM.h"
+#include "platform/dos/STARTUP.h"
 
 static int HexDigit(unsigned char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -18,7 +19,7 @@ static int HexDigit(unsigned char c) {
     }
 }
 
-void Z7xMain(int argc, unsigned char** argv) {
+void DosMain(int argc, unsigned char** argv) {
     for (int i = 1; i < argc; i++) {
         unsigned word = 0;
         int digits = 0;

@@ -2,6 +2,7 @@
 // line each, on standard output: the DOSBox tests compare the lines with what DOS must give.
 // It uses nothing but the primitives of PLATFORM.h, so it runs before the rest does.
 #include "platform/PLATFORM.h"
+#include "platform/dos/STARTUP.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ int (*const gClassify)(int) = Classify;
 
 }  // namespace
 
-void Z7xMain(int argc, unsigned char** argv) {
+void DosMain(int argc, unsigned char** argv) {
     PrintHex("argc ", (unsigned)argc);
     for (int i = 0; i < argc; i++) {
         Print("[");
