@@ -3,6 +3,7 @@
 // the programs wrote.
 #include "tests/dosbox/DosBox.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -138,9 +139,12 @@ DosBoxResult RunDosBox(const Z7xRun& folder, const std::vector<std::string>& com
                  "w=$(timeout 10 xdotool search --sync --limit 1 --class dosbox 2>>xdotool.log); "
                  "if [ -n \"$w\" ]; then "
                  "xdotool windowfocus --sync \"$w\" 2>>xdotool.log; sleep 0.5; "
-                 "xdotool key ctrl+F5 2>>xdotool.log; "
-                 "for i in $(seq 100); do ls capture/*.png >/dev/null 2>&1 && break; "
-                 "sleep 0.1; done; sleep 0.5; fi; "
+                 "for shot in $(seq " +
+                 std::to_string(options.screenshots) +
+                 "); do "
+                 "[ $shot -gt 1 ] && sleep 3; xdotool key ctrl+F5 2>>xdotool.log; "
+                 "for i in $(seq 100); do [ $(ls capture | wc -l) -ge $shot ] && break; "
+                 "sleep 0.1; done; done; sleep 0.5; fi; "
                  "kill $dosbox 2>/dev/null; wait $dosbox; kill $xvfb; wait $xvfb; "
                  "ls capture/*.png >/dev/null 2>&1 && break; cat dosbox.log; done "
                  ">>harness.log 2>&1";
@@ -154,8 +158,12 @@ DosBoxResult RunDosBox(const Z7xRun& folder, const std::vector<std::string>& com
     }
     result.finished = status == 0 && fs::exists(drive_d / "DONE.TXT");
     if (options.screenshot_after_seconds) {
+        std::vector<fs::path> pictures;  // DOSBox numbers them: z7x_000.png, z7x_001.png, ...
         for (const auto& entry : fs::directory_iterator(captures))
-            if (entry.path().extension() == ".png") result.screenshot = read_png(entry.path());
+            if (entry.path().extension() == ".png") pictures.push_back(entry.path());
+        std::sort(pictures.begin(), pictures.end());
+        for (const fs::path& p : pictures)
+            if (auto picture = read_png(p)) result.screenshots.push_back(std::move(*picture));
     }
     result.log =
         "batch file:\n" + batch + "\ndosbox output:\n" + slurp(work / "dosbox.log") +

@@ -36,16 +36,18 @@ std::string KeysCommand(std::string_view key_script);
 
 struct DosBoxOptions {
     int timeout_seconds = 120;
-    // With a screenshot: DOSBox runs on a virtual X display, and this many seconds after it
-    // starts its own screenshot key (Ctrl+F5) is pressed; the picture is DOSBox's capture of
-    // the emulated display, one pixel per pixel. Then DOSBox is ended.
+    // Screenshots: DOSBox runs on a virtual X display of its own, and this many seconds after
+    // it starts its screenshot key (Ctrl+F5) is pressed, then `screenshots - 1` more times
+    // three seconds apart (a busy machine may need longer to draw); then DOSBox is ended. The
+    // pictures are DOSBox's captures of the emulated display, one pixel per pixel.
     std::optional<int> screenshot_after_seconds;
+    int screenshots = 1;
 };
 
 struct DosBoxResult {
     bool finished = false;              // the batch ran to its end and DOSBox quit
     std::vector<std::string> statuses;  // per command: "0" or "not 0"
-    std::optional<Picture> screenshot;
+    std::vector<Picture> screenshots;   // in the order taken
     std::string log;  // DOSBox's own output, and what went wrong, for failure messages
 };
 

@@ -34,10 +34,9 @@ int KeysTaken(const RunResult& run) {
     return keys;
 }
 
-DosBoxOptions Options(int timeout_seconds, std::optional<int> screenshot_after = std::nullopt) {
+DosBoxOptions Options(int timeout_seconds) {
     DosBoxOptions options;
     options.timeout_seconds = timeout_seconds;
-    options.screenshot_after_seconds = screenshot_after;
     return options;
 }
 
@@ -99,9 +98,14 @@ TEST(Z7xInDosBox, MainMenuShowsTheColoursOfTheSimulatedScreen) {
 
     Z7xRun folder;
     CopyDosProgram(folder, "Z7X.EXE");
-    DosBoxResult r = RunDosBox(folder, {"Z7X"}, Options(60, 4));
-    ASSERT_TRUE(r.screenshot) << r.log;
-    EXPECT_EQ(CompareCellColours(*r.screenshot, menu), "") << menu.dump();
+    // The menu stands still while the program waits for a key: the last of three pictures
+    // shows it drawn whole even on a busy machine.
+    DosBoxOptions options = Options(60);
+    options.screenshot_after_seconds = 3;
+    options.screenshots = 3;
+    DosBoxResult r = RunDosBox(folder, {"Z7X"}, options);
+    ASSERT_FALSE(r.screenshots.empty()) << r.log;
+    EXPECT_EQ(CompareCellColours(r.screenshots.back(), menu), "") << menu.dump();
 }
 
 // The start-up file editor: Esc, then Y at the closing question, leaves AUTOEXEC.BAT and its
