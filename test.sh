@@ -24,4 +24,7 @@ if [ -n "$warnings" ]; then
   exit 1
 fi
 man -l "$prefix/share/man/man1/z7x.1" | grep -q "z7x"
-echo "install: z7x, its profile, documents and manual page work from $prefix"
+if [ -f build/Z7X.EXE ]; then
+  [ "$(head -c 2 "$prefix/share/z7x/Z7X.EXE")" = "MZ" ]
+fi
+echo "install: z7x, its profile, Z7X.EXE, documents and manual page work from $prefix"

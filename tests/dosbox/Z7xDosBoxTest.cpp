@@ -115,9 +115,16 @@ TEST(Z7xInDosBox, StartupFileEditLeavesTheSameFiles) {
     const std::string autoexec =
         "@ECHO OFF\r\nPATH C:\\DOS;C:\\\r\nREM the z7x.exe line goes\r\nC:\\Z7X.EXE 0,1,2,1,1\r\n"
         "SET TEMP=C:\\TEMP\r\n";
+    // The line starts with the rates the adapter holds. DOSBox's VGA decodes only four bits of
+    // the graphics-controller index: the refresh fields read as its data-rotate register (0
+    // after the mode set, codes 0,0,0,0) and its bit mask (FFh, 1600x1200 code 3). The
+    // simulated board is given the same fields.
     Z7xRun host;
     host.write_file("AUTOEXEC.BAT", autoexec);
-    RunResult h = host.run(Args({"--keys=Esc,Y"}));
+    host.write_state(R"({"gc": {"0x13": 0, "0x28": 3}})");
+    RunFlags with_state;
+    with_state.state = true;
+    RunResult h = host.run(Args({"--keys=Esc,Y"}), with_state);
     ASSERT_EQ(h.status, 0) << h.err;
 
     Z7xRun folder;
@@ -128,6 +135,7 @@ TEST(Z7xInDosBox, StartupFileEditLeavesTheSameFiles) {
     EXPECT_EQ(r.statuses, (std::vector<std::string>{"0", "0"})) << r.log;
     EXPECT_EQ(folder.read_file("AUTOEXEC.BAT"), host.read_file("AUTOEXEC.BAT"));
     EXPECT_EQ(folder.read_file("AUTOEXEC.Z10"), host.read_file("AUTOEXEC.Z10"));
+    EXPECT_EQ(host.read_file("AUTOEXEC.BAT").rfind("C:\\Z7X.EXE 0,0,0,0,3\r\n", 0), 0u);
     EXPECT_NE(host.read_file("AUTOEXEC.Z10"), "");
 }
 
