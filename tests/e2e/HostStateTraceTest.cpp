@@ -107,7 +107,12 @@ TEST(HostTrace, EveryLineHasTheTraceForm) {
 TEST(HostTrace, ShowsTheProgramsPortAccessesInOrder) {
     RunResult r = RunZ7x({kQuit}, {}, RunFlags{.trace = true});
     ASSERT_EQ(r.status, 0) << r.err;
-    const std::vector<std::string>& t = r.trace;
+    // The port accesses alone (the run-time library's interrupts come and go around them).
+    std::vector<std::string> t;
+    for (const std::string& line : r.trace)
+        if (line.starts_with("out ") || line.starts_with("in ") || line.starts_with("outw ") ||
+            line.starts_with("inw "))
+            t.push_back(line);
     // The program opens the chip's protect register at the start and closes it at the end:
     // 03h into graphics-controller index FFh first, 00h last.
     const std::vector<std::string> protect_on = {"out 3ce ff", "out 3cf 03"};
@@ -119,7 +124,8 @@ TEST(HostTrace, ShowsTheProgramsPortAccessesInOrder) {
     EXPECT_EQ(t[t.size() - 2], "out 3cf 00");
     EXPECT_EQ(t.back(), "int 21 ax=4c00 bx=0000 cx=0000 dx=0000");
     // The key the program took is there as its BIOS keyboard call.
-    EXPECT_NE(std::find(t.begin(), t.end(), "int 16 ax=0000 bx=0000 cx=0000 dx=0000"), t.end());
+    EXPECT_NE(std::find(r.trace.begin(), r.trace.end(), "int 16 ax=0000 bx=0000 cx=0000 dx=0000"),
+              r.trace.end());
 }
 
 }  // namespace

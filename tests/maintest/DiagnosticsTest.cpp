@@ -2,6 +2,7 @@
 // and what they leave behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -599,6 +600,132 @@ TEST(Diagnostics, EachCrtcPassClearsTheWriteProtectionFirst) {
             if (phase[i + 2] == "out 3d5 " + Hex(0x100 | (read & 0x7F)).substr(1)) ++unlocks;
         }
     EXPECT_EQ(unlocks, 2);
+}
+
+// ---- The register protocol of the test phase ------------------------------------------------
+
+// A line of the trace as expected: a read given without its value ("in 3da") stands for that
+// read of any value.
+bool LineMatches(const std::string& line, const std::string& expected) {
+    if (line == expected) return true;
+    const bool read = StartsWith(expected, "in ") || StartsWith(expected, "inw ");
+    return read && StartsWith(line, expected + " ") &&
+           line.find(' ', expected.size() + 1) == std::string::npos;
+}
+
+std::string Hex2(unsigned v) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%02x", v & 0xFF);
+    return text;
+}
+std::string Hex4(unsigned v) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04x", v & 0xFFFF);
+    return text;
+}
+
+// The attribute test: per register, read 3DAh, index and value to 3C0h, read 3DAh again, the
+// index again, read 3C1h; both values pass on a healthy board.
+std::vector<std::string> AttributeProtocol(DiagnosticRun&) {
+    static const uint8_t mask[21] = {0x3F, 0x3F, 0x3F, 0x3F, 0x3F, 0x3F, 0x3F,
+                                     0x3F, 0x3F, 0x3F, 0x3F, 0x3F, 0x3F, 0x3F,
+                                     0x3F, 0x3F, 0xEF, 0xFF, 0x3F, 0x0F, 0x0F};
+    std::vector<std::string> p;
+    for (unsigned value : {0x55u, 0xAAu}) {
+        for (unsigned index = 0; index <= 0x14; ++index) {
+            p.push_back("in 3da");
+            p.push_back("out 3c0 " + Hex2(index));
+            p.push_back("out 3c0 " + Hex2(value & mask[index]));
+            p.push_back("in 3da");
+            p.push_back("out 3c0 " + Hex2(index));
+            p.push_back("in 3c1");
+        }
+    }
+    return p;
+}
+
+// The RAMDAC test: for each triple, every entry's index written before its three components,
+// then every entry's read index before its three reads.
+std::vector<std::string> PaletteProtocol(DiagnosticRun&) {
+    std::vector<std::string> p;
+    for (const uint8_t* rgb : {(const uint8_t*)"\x15\x2A\x15", (const uint8_t*)"\x2A\x15\x2A"}) {
+        for (unsigned entry = 0; entry < 256; ++entry) {
+            p.push_back("out 3c8 " + Hex2(entry));
+            for (int k = 0; k < 3; ++k) p.push_back("out 3c9 " + Hex2(rgb[k]));
+        }
+        for (unsigned entry = 0; entry < 256; ++entry) {
+            p.push_back("out 3c7 " + Hex2(entry));
+            for (int k = 0; k < 3; ++k) p.push_back("in 3c9");
+        }
+    }
+    return p;
+}
+
+// The graphics engine test: the protect register open (7 to GC FFh) and GC 15h cleared, the
+// engine's base (2300h, or GC 22h on the Z7730), then its three register groups word by word.
+std::vector<std::string> EngineProtocol(DiagnosticRun& run) {
+    static const uint16_t c4[15] = {0xF7FF, 0xF7FF, 0xF7FF, 0xF7FF, 0xFFFF, 0xF7FF, 0xF0FF, 0xF0FF,
+                                    0xF0FF, 0xF0FF, 0xF0FF, 0xF0FF, 0xF7FF, 0xF7FF, 0xF0FF};
+    static const uint16_t cc[12] = {0xF007, 0xF7FF, 0xF7FF, 0xF03F, 0xF03F, 0xF0FF,
+                                    0xF0FF, 0xF0FF, 0xF0FF, 0xF0FF, 0xF0FF, 0xF7FF};
+    std::vector<std::string> p = {"out 3ce ff", "out 3cf 07", "out 3ce 15", "out 3cf 00"};
+    unsigned base = 0x2300;
+    if (iWhatChip == 1) {
+        p.push_back("out 3ce 22");
+        p.push_back("in 3cf");
+        base = static_cast<unsigned>(run.board().reg(RegBlock::Gc, 0x22)) << 8;
+    }
+    const std::string port_c6 = Hex4(base | 0xC6), port_c4 = Hex4(base | 0xC4),
+                      port_cc = Hex4(base | 0xCC);
+    for (int i = 0; i < 2; ++i) {
+        p.push_back("outw " + port_c6 + " 5555");
+        p.push_back("inw " + port_c6);
+    }
+    for (unsigned value : {0x0555u, 0x0AAAu}) {
+        for (unsigned n = 0; n < 15; ++n) {
+            p.push_back("outw " + port_c4 + " " + Hex4(((n << 12) | value) & c4[n]));
+            p.push_back("inw " + port_c4);
+        }
+    }
+    for (unsigned value : {0x0555u, 0x0AAAu}) {
+        for (unsigned n = 0; n < 12; ++n) {
+            p.push_back("outw " + port_cc + " " + Hex4(((n << 12) | value) & cc[n]));
+            p.push_back("inw " + port_cc);
+        }
+    }
+    return p;
+}
+
+// Everything between CLI and STI, line for line, on both chips.
+TEST(Diagnostics, TheTestPhaseIsTheRegisterProtocolLineForLine) {
+    struct Case {
+        const char* name;
+        Diagnostic function;
+        std::vector<std::string> (*protocol)(DiagnosticRun&);
+    };
+    const Case cases[] = {
+        {"ATT", ATTRegisterTest, AttributeProtocol},
+        {"RAMDAC", RAMDACTest, PaletteProtocol},
+        {"GE", RegGETest, EngineProtocol},
+    };
+    for (const Case& c : cases) {
+        for (ChipModel chip : {ChipModel::Z7710, ChipModel::Z7730}) {
+            SCOPED_TRACE(std::string(c.name) + " " + ChipName(chip));
+            DiagnosticRun run({chip, k2M});
+            run.Run(c.function);
+            EXPECT_EQ(run.Title(), "Some Register Test : SUCC ");
+            const std::vector<std::string> phase = run.TestPhase();
+            const std::vector<std::string> expected = c.protocol(run);
+            for (size_t i = 0; i < std::min(phase.size(), expected.size()); ++i) {
+                if (!LineMatches(phase[i], expected[i])) {
+                    ADD_FAILURE() << "line " << i << " of the test phase is \"" << phase[i]
+                                  << "\", expected \"" << expected[i] << "\"";
+                    break;
+                }
+            }
+            EXPECT_EQ(phase.size(), expected.size());
+        }
+    }
 }
 
 }  // namespace
