@@ -193,6 +193,9 @@ TEST(CrtcTable, Z7710AllZeroTimingProgramsNoTimingRegister) {
 
 // The register writes of a trace, in order, as "crtc 11=05", "gc ff=07", "misc=2f",
 // "dac-mask=a5", "dac-index=03", "dac-data=4a"; reads, interrupts and the rest are left out.
+const std::pair<unsigned, const char*> kSinglePorts[] = {
+    {0x3C2, "misc"}, {0x3C6, "dac-mask"}, {0x3C8, "dac-index"}, {0x3C9, "dac-data"}};
+
 std::vector<std::string> RegisterWrites(const std::vector<std::string>& trace) {
     std::vector<std::string> writes;
     int crtc_index = -1, gc_index = -1;
@@ -206,34 +209,21 @@ std::vector<std::string> RegisterWrites(const std::vector<std::string>& trace) {
             writes.push_back(text);
             (port == 0x3D4 ? crtc_index : gc_index) = static_cast<int>(value & 0xFF);
         } else if (std::sscanf(line.c_str(), "out %x %x", &port, &value) == 2) {
-            text[0] = 0;
-            switch (port) {
-                case 0x3D4:
-                    crtc_index = static_cast<int>(value);
-                    break;
-                case 0x3CE:
-                    gc_index = static_cast<int>(value);
-                    break;
-                case 0x3D5:
-                    std::snprintf(text, sizeof text, "crtc %02x=%02x", crtc_index, value);
-                    break;
-                case 0x3CF:
-                    std::snprintf(text, sizeof text, "gc %02x=%02x", gc_index, value);
-                    break;
-                case 0x3C2:
-                    std::snprintf(text, sizeof text, "misc=%02x", value);
-                    break;
-                case 0x3C6:
-                    std::snprintf(text, sizeof text, "dac-mask=%02x", value);
-                    break;
-                case 0x3C8:
-                    std::snprintf(text, sizeof text, "dac-index=%02x", value);
-                    break;
-                case 0x3C9:
-                    std::snprintf(text, sizeof text, "dac-data=%02x", value);
-                    break;
+            if (port == 0x3D4 || port == 0x3CE) {
+                (port == 0x3D4 ? crtc_index : gc_index) = static_cast<int>(value);
+                continue;
             }
-            if (text[0]) writes.push_back(text);
+            if (port == 0x3D5 || port == 0x3CF) {
+                std::snprintf(text, sizeof text, "%s %02x=%02x", port == 0x3D5 ? "crtc" : "gc",
+                              port == 0x3D5 ? crtc_index : gc_index, value);
+                writes.push_back(text);
+                continue;
+            }
+            for (const auto& [single, name] : kSinglePorts) {
+                if (port != single) continue;
+                std::snprintf(text, sizeof text, "%s=%02x", name, value);
+                writes.push_back(text);
+            }
         }
     }
     return writes;

@@ -118,11 +118,12 @@ TEST(HostTrace, ShowsTheProgramsPortAccessesInOrder) {
     const std::vector<std::string> protect_on = {"out 3ce ff", "out 3cf 03"};
     auto open = std::search(t.begin(), t.end(), protect_on.begin(), protect_on.end());
     ASSERT_NE(open, t.end());
+    ASSERT_GE(t.size(), 2u);
+    EXPECT_EQ(t[t.size() - 2], "out 3ce ff");
+    EXPECT_EQ(t.back(), "out 3cf 00");
     // Then the program ends through DOS.
-    ASSERT_GE(t.size(), 3u);
-    EXPECT_EQ(t[t.size() - 3], "out 3ce ff");
-    EXPECT_EQ(t[t.size() - 2], "out 3cf 00");
-    EXPECT_EQ(t.back(), "int 21 ax=4c00 bx=0000 cx=0000 dx=0000");
+    ASSERT_FALSE(r.trace.empty());
+    EXPECT_EQ(r.trace.back(), "int 21 ax=4c00 bx=0000 cx=0000 dx=0000");
     // The key the program took is there as its BIOS keyboard call.
     EXPECT_NE(std::find(r.trace.begin(), r.trace.end(), "int 16 ax=0000 bx=0000 cx=0000 dx=0000"),
               r.trace.end());

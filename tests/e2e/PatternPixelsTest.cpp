@@ -15,8 +15,9 @@
 namespace z7x::test {
 namespace {
 
-// The picture of the More Graphic Mode Test item for `mode`, at the key its test waits for.
-std::optional<Picture> TestPicture(const char* chip, int mode) {
+// The picture of the More Graphic Mode Test item for `mode`, at the key its test waits for;
+// nullopt (with a failure) unless it is width x height.
+std::optional<Picture> TestPicture(const char* chip, int mode, int width, int height) {
     const std::vector<int> modes = MoreModes(std::string(chip) == "z7730", 4);
     const int index = IndexOf(modes, mode);
     EXPECT_GE(index, 0);
@@ -30,7 +31,11 @@ std::optional<Picture> TestPicture(const char* chip, int mode) {
         RunZ7x({std::string("--chip=") + chip, "--vram=4m", JoinKeys(keys), "/NA"}, {}, flags);
     EXPECT_EQ(r.status, 0) << r.err;
     if (r.pngs.size() <= start) return std::nullopt;
-    return read_png(r.pngs[start]);
+    std::optional<Picture> pic = read_png(r.pngs[start]);
+    EXPECT_TRUE(pic && pic->width == width && pic->height == height)
+        << "not " << width << "x" << height;
+    if (!pic || pic->width != width || pic->height != height) return std::nullopt;
+    return pic;
 }
 
 std::string Hex(uint32_t rgb) {
@@ -81,10 +86,8 @@ class PlanarPixels : public ::testing::TestWithParam<PlanarCase> {};
 
 TEST_P(PlanarPixels, EveryLineCarriesTheSixteenBars) {
     const PlanarCase& c = GetParam();
-    std::optional<Picture> pic = TestPicture(c.chip, c.mode);
+    std::optional<Picture> pic = TestPicture(c.chip, c.mode, c.width, c.height);
     ASSERT_TRUE(pic);
-    ASSERT_EQ(pic->width, c.width);
-    ASSERT_EQ(pic->height, c.height);
     PixelReport report;
     for (int y = c.first_line; y < c.end_line; ++y) {
         for (int x = 0; x < c.width; ++x) {
@@ -117,10 +120,8 @@ class GridPixels : public ::testing::TestWithParam<GridCase> {};
 // last eight colours of the palette are all black); black below the grid.
 TEST_P(GridPixels, EveryCellIsOneColourAllOver) {
     const GridCase& c = GetParam();
-    std::optional<Picture> pic = TestPicture("z7730", c.mode);
+    std::optional<Picture> pic = TestPicture("z7730", c.mode, c.width, c.height);
     ASSERT_TRUE(pic);
-    ASSERT_EQ(pic->width, c.width);
-    ASSERT_EQ(pic->height, c.height);
     PixelReport report;
     const int end = 30 + 16 * c.cell_h;
     for (int y = 30; y < end; ++y) {
@@ -196,10 +197,8 @@ class WalkPixels : public ::testing::TestWithParam<WalkCase> {};
 // 24 bits every row starts at the left edge and a pixel may straddle two banks.
 TEST_P(WalkPixels, EveryPixelIsTheWalksColour) {
     const WalkCase& c = GetParam();
-    std::optional<Picture> pic = TestPicture("z7730", c.mode);
+    std::optional<Picture> pic = TestPicture("z7730", c.mode, c.width, c.height);
     ASSERT_TRUE(pic);
-    ASSERT_EQ(pic->width, c.width);
-    ASSERT_EQ(pic->height, c.height);
     const int top = c.bits == 24 ? 255 : 31, gtop = c.bits == 16 ? 63 : top;
     const std::vector<Rgb> walk = Walk(c.drawn, top, gtop, c.bits == 24 ? 3 : 1);
     const int tolerance = c.bits == 24 ? 0 : 8;
