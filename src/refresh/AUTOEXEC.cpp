@@ -27,7 +27,9 @@ enum {
     BATLINE_SIZE = 81,    // the program's line: path, blank, five codes, zero byte
     SETTING_LENGTH = 10,  // " x1,x2,x3,x4,x5"
     MAX_PATH_LENGTH = BATLINE_SIZE - 1 - SETTING_LENGTH,
-    PIECE_SIZE = 80  // a read takes at most 79 characters
+    PIECE_SIZE = 80,                  // a read takes at most 79 characters
+    HEAD_SIZE = MAX_PATH_LENGTH + 2,  // enough of a line to compare it with the program's path
+    TAIL_SIZE = 8                     // more than an executable name less one character
 };
 
 const char* ModifyBatError;
@@ -57,12 +59,128 @@ static int HoldsText(const char* p, size_t n, const char* pszPattern) {
     return 0;
 }
 
-// A piece read from the old start-up file (uLength characters) that starts the program: it
-// begins with the program's path (an empty path begins every line, so it matches none), or
-// names the executable in all capitals or all lower case.
-static int StartsProgram(const char* pszPiece, size_t uLength, const char* pszPath, size_t Len) {
-    if (Len > 0 && uLength >= Len && SamePrefixIgnoringCase(pszPiece, pszPath, Len)) return 1;
-    return HoldsText(pszPiece, uLength, Pattern1) || HoldsText(pszPiece, uLength, Pattern2);
+// The old start-up file is judged line by line, however long a line is: a line ends at a line
+// feed, at a carriage return that no line feed follows (the text reading turns CR LF into a line
+// feed), or at the end of the file. It is read in pieces of at most 79 characters, each cut
+// further at a lone carriage return, so a line comes as one or more segments, the last of them
+// ending the line. Two readers walk the backup alike: one ahead, to decide whether a line starts
+// the program, one behind, to copy it or leave it out whole.
+struct LINEREADER {
+    DOSFILE* File;
+    char Piece[PIECE_SIZE];
+    int Length;  // characters in Piece
+    int Next;    // the first not yet handed out
+    int bDone;   // the file has no more text
+};
+
+static void StartReader(LINEREADER* r, DOSFILE* pFile) {
+    r->File = pFile;
+    r->Length = 0;
+    r->Next = 0;
+    r->bDone = 0;
+}
+
+// The next segment of the current line: its start in *ppSegment, its length as the result,
+// whether it ends the line in *pbLineEnd. -1 when the file has no more text.
+static int NextSegment(LINEREADER* r, const char** ppSegment, int* pbLineEnd) {
+    if (r->Next == r->Length) {
+        if (r->bDone) return -1;
+        r->Length = DosReadLine(r->Piece, PIECE_SIZE, r->File);
+        r->Next = 0;
+        if (r->Length < 0) {
+            // The end of the file also ends a last line that had no line end.
+            r->Length = 0;
+            r->bDone = 1;
+            return -1;
+        }
+    }
+    int iStart = r->Next;
+    while (r->Next < r->Length) {
+        char c = r->Piece[r->Next++];
+        if (c == '\n' || c == '\r') {
+            *ppSegment = r->Piece + iStart;
+            *pbLineEnd = 1;
+            return r->Next - iStart;
+        }
+    }
+    *ppSegment = r->Piece + iStart;
+    *pbLineEnd = 0;
+    return r->Next - iStart;
+}
+
+// What decides whether a line starts the program: the program's path, with and without its
+// extension.
+struct PROGRAMNAME {
+    const char* Path;
+    size_t Len;      // characters of the path
+    size_t StemLen;  // the path without its extension (".EXE"); 0 when it has none
+};
+
+static PROGRAMNAME ProgramName(const char* pszPath, size_t Len) {
+    PROGRAMNAME name = {pszPath, Len, 0};
+    for (size_t i = Len; i > 0; i--) {
+        char c = pszPath[i - 1];
+        if (c == '\\' || c == ':' || c == '/') break;
+        if (c == '.') {
+            name.StemLen = i - 1;
+            break;
+        }
+    }
+    return name;
+}
+
+// Characters that end a command's name on a DOS command line.
+static int EndsCommandName(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ',' || c == ';' || c == '=' ||
+           c == '/';
+}
+
+// A line (its first uHead characters in pszHead) begins with the program's path, in any letter
+// case, with its extension or without it (C:\VGA\Z7X 1,2,3,1,0 runs C:\VGA\Z7X.EXE too). An
+// empty path begins every line, so it matches none.
+static int BeginsWithProgram(const char* pszHead, size_t uHead, const PROGRAMNAME& name) {
+    if (name.Len > 0 && uHead >= name.Len && SamePrefixIgnoringCase(pszHead, name.Path, name.Len))
+        return 1;
+    if (name.StemLen == 0 || uHead < name.StemLen ||
+        !SamePrefixIgnoringCase(pszHead, name.Path, name.StemLen))
+        return 0;
+    return uHead == name.StemLen || EndsCommandName(pszHead[name.StemLen]);
+}
+
+// Reads one line ahead: 1 when it starts the program (it begins with the program's path, or
+// names the executable in all capitals or all lower case anywhere, also across pieces), 0 when
+// not, -1 when the file has no more lines.
+static int ScanLine(LINEREADER* r, const PROGRAMNAME& name) {
+    char szHead[HEAD_SIZE];
+    size_t uHead = 0;
+    char szWindow[TAIL_SIZE + PIECE_SIZE];
+    size_t uTail = 0;
+    int bNames = 0, bAny = 0, bLineEnd = 0;
+    const char* pSegment;
+    int iLength;
+    while (!bLineEnd && (iLength = NextSegment(r, &pSegment, &bLineEnd)) >= 0) {
+        bAny = 1;
+        for (int i = 0; i < iLength && uHead < HEAD_SIZE; i++) szHead[uHead++] = pSegment[i];
+        // The names are looked for in the segment with the end of the one before it.
+        MemCopy(szWindow + uTail, pSegment, (size_t)iLength);
+        size_t uWindow = uTail + (size_t)iLength;
+        if (HoldsText(szWindow, uWindow, Pattern1) || HoldsText(szWindow, uWindow, Pattern2))
+            bNames = 1;
+        uTail = uWindow < TAIL_SIZE - 1 ? uWindow : TAIL_SIZE - 1;
+        MemMove(szWindow, szWindow + uWindow - uTail, uTail);
+    }
+    if (!bAny) return -1;
+    return bNames || BeginsWithProgram(szHead, uHead, name);
+}
+
+// Copies one line to pWork, or reads past it when pWork is null. 0 on success.
+static int CopyLine(LINEREADER* r, DOSFILE* pWork) {
+    int bLineEnd = 0;
+    const char* pSegment;
+    int iLength;
+    while (!bLineEnd && (iLength = NextSegment(r, &pSegment, &bLineEnd)) >= 0)
+        if (pWork != NULL && DosWrite(pSegment, iLength, pWork) != 0) return 1;
+    return 0;
 }
 
 // 1 when the backup is a current copy of C:\AUTOEXEC.BAT, or when there is no AUTOEXEC.BAT to
@@ -128,6 +246,15 @@ void ModifyBat(unsigned char* pszString) {
         Say("open autoexec.tmp error!");
         return;
     }
+    // The backup a second time, read one line ahead of the copy.
+    DOSFILE* pAhead = DosOpen(AUTOEXEC_Z10, "r");
+    if (pAhead == NULL) {
+        DosClose(pWork);
+        DosClose(pBackup);
+        DosDelete(AUTOEXEC_TMP);
+        Say("Open autoexec.z10 error!");
+        return;
+    }
 
     char szLine[BATLINE_SIZE];
     MemCopy(szLine, pszPath, Len);
@@ -135,16 +262,18 @@ void ModifyBat(unsigned char* pszString) {
               GetRefreshR800x600(0), GetRefreshR1024x768(0), GetRefreshR1280x1024(0),
               GetRefreshR1600x1200(0));
 
-    // The working copy becomes the whole new start-up file: the program's line, then every
-    // piece of the old file that does not start the program, unchanged (a long line thus comes
-    // through whole when none of its pieces matches).
+    // The working copy becomes the whole new start-up file: the program's line, then every line
+    // of the old file that does not start the program, unchanged; a line that does is left out
+    // whole, however many pieces it takes.
     int bFailed = DosPuts(szLine, pWork) != 0 || DosPuts("\n", pWork) != 0;
-    char szPiece[PIECE_SIZE];
-    int iLength;
-    while (!bFailed && (iLength = DosReadLine(szPiece, PIECE_SIZE, pBackup)) >= 0) {
-        if (StartsProgram(szPiece, (size_t)iLength, pszPath, Len)) continue;
-        if (DosWrite(szPiece, iLength, pWork) != 0) bFailed = 1;
-    }
+    const PROGRAMNAME name = ProgramName(pszPath, Len);
+    LINEREADER ahead, behind;
+    StartReader(&ahead, pAhead);
+    StartReader(&behind, pBackup);
+    int iStarts;
+    while (!bFailed && (iStarts = ScanLine(&ahead, name)) >= 0)
+        if (CopyLine(&behind, iStarts ? NULL : pWork) != 0) bFailed = 1;
+    DosClose(pAhead);
     DosClose(pBackup);
     if (DosClose(pWork) != 0) bFailed = 1;
     if (bFailed) {

@@ -32,18 +32,19 @@ TEST(RuntimeTrace, TheStartUpFileEditShowsItsDosFileCallsInOrder) {
     };
     const Case cases[] = {
         {"an AUTOEXEC.BAT to rewrite", "@ECHO OFF\r\nPATH C:\\DOS\r\n", nullptr,
-         "07 48 "                          // the answer Y; the transfer buffer
-         "3d 3c 3f 40 3f 3e 3e "           // the backup copy
-         "43 3d 3d 3f 3f 3f 3f 3e 3e "     // is it there; is the backup current
-         "3d 3c 40 40 3f 40 40 3f 3e 3e "  // the working copy, line by line
-         "43 3d 3c 3f 40 3f 3e 3e "        // not read-only; written over AUTOEXEC.BAT
-         "41 4c"},                         // the working copy deleted; exit
+         "07 48 "                       // the answer Y; the transfer buffer
+         "3d 3c 3f 40 3f 3e 3e "        // the backup copy
+         "43 3d 3d 3f 3f 3f 3f 3e 3e "  // is it there; is the backup current
+         // the working copy, line by line: the backup read twice, one line ahead of the copy
+         "3d 3c 3d 40 40 3f 3f 40 40 3f 3e 3e 3e "
+         "43 3d 3c 3f 40 3f 3e 3e "  // not read-only; written over AUTOEXEC.BAT
+         "41 4c"},                   // the working copy deleted; exit
         {"none, but an older backup", nullptr, "OLD\r\n",
          "07 48 "
-         "3d "                          // the copy finds no AUTOEXEC.BAT
-         "43 "                          // certainly not there
-         "3d 3c 40 40 3f 40 3f 3e 3e "  // the working copy from the backup
-         "56 4c"},                      // it takes the name AUTOEXEC.BAT; exit
+         "3d "                                   // the copy finds no AUTOEXEC.BAT
+         "43 "                                   // certainly not there
+         "3d 3c 3d 40 40 3f 3f 40 3f 3e 3e 3e "  // the working copy from the backup
+         "56 4c"},                               // it takes the name AUTOEXEC.BAT; exit
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
