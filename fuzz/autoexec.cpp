@@ -170,5 +170,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::fprintf(stderr, "z10 [%s]\n",
                      z7x::test::dos_visible(drive, "AUTOEXEC.Z10").value_or("(none)").c_str());
     if (z7x::test::dos_visible(drive, "AUTOEXEC.Z10") != source) __builtin_trap();
+    // A replaced start-up file keeps the permission bits of the one it replaces.
+    if (have_bat && bat_shape == DriveShape::Private &&
+        z7x::test::dos_visible_mode(drive, "AUTOEXEC.BAT") != 0600)
+        __builtin_trap();
     return 0;
 }

@@ -36,6 +36,7 @@ const Row kRows[] = {
     {"start-up file linked outside", DriveShape::HardLinkOut, DriveShape::Plain, false, true},
     {"start-up file a FIFO", DriveShape::Fifo, DriveShape::Plain, true, false},
     {"start-up file read-only", DriveShape::ReadOnly, DriveShape::Plain, false, false},
+    {"start-up file private", DriveShape::Private, DriveShape::Plain, false, true},
     {"two backups", DriveShape::Plain, DriveShape::Twins, true, false},
     {"backup links out", DriveShape::Plain, DriveShape::LinkOut, true, false},
     {"backup linked outside", DriveShape::Plain, DriveShape::HardLinkOut, true, true},
@@ -58,6 +59,7 @@ TEST(EditorDriveSafety, TheOriginalIsAlwaysRecoverable) {
         const auto outside_before = snapshot(outside);
         const auto bat_before = snapshot(drive, "AUTOEXEC.BAT");
         const auto backup_before = snapshot(drive, "AUTOEXEC.Z10");
+        const unsigned mode_before = dos_visible_mode(drive, "AUTOEXEC.BAT");
 
         std::string path = "C:\\Z7X.EXE";
         ModifyBat(reinterpret_cast<unsigned char*>(path.data()));
@@ -69,6 +71,8 @@ TEST(EditorDriveSafety, TheOriginalIsAlwaysRecoverable) {
         if (row.edited) {
             EXPECT_EQ(dos_visible(drive, "AUTOEXEC.BAT").value_or("(none)"), kLine + kOriginal);
             EXPECT_EQ(dos_visible(drive, "AUTOEXEC.Z10").value_or("(none)"), kOriginal);
+            // The new start-up file is as private as the old one was.
+            EXPECT_EQ(dos_visible_mode(drive, "AUTOEXEC.BAT"), mode_before);
         } else {
             EXPECT_EQ(snapshot(drive, "AUTOEXEC.BAT"), bat_before);
         }

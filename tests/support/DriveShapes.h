@@ -25,6 +25,7 @@ enum class DriveShape {
     HardLinkOut,  // NAME a second hard link of a file outside the folder
     Fifo,         // NAME a FIFO (the bytes are not placed)
     ReadOnly,     // NAME without write permission
+    Private,      // NAME readable and writable by its owner only
     kCount
 };
 
@@ -79,6 +80,10 @@ inline void place_file(const std::filesystem::path& drive, const std::filesystem
             put_host(drive / name, bytes);
             ::chmod((drive / name).c_str(), 0444);
             break;
+        case DriveShape::Private:
+            put_host(drive / name, bytes);
+            ::chmod((drive / name).c_str(), 0600);
+            break;
     }
 }
 
@@ -106,6 +111,16 @@ inline std::vector<std::string> snapshot(const std::filesystem::path& folder,
     }
     std::sort(entries.begin(), entries.end());
     return entries;
+}
+
+// The permission bits of the one host file an upper-case DOS name finds (0 when none).
+inline unsigned dos_visible_mode(const std::filesystem::path& drive, const std::string& name) {
+    for (const auto& e : std::filesystem::directory_iterator(drive)) {
+        std::string upper = e.path().filename().string();
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (upper == name) return static_cast<unsigned>(e.status().permissions());
+    }
+    return 0;
 }
 
 // The bytes of the regular host file that an upper-case DOS name finds, if there is one.
