@@ -79,6 +79,20 @@ TEST(Console, DirectWriteUsesTheConsoleAttribute) {
     EXPECT_EQ(pc.attr(1, 2), 0x1F);
 }
 
+TEST(Console, DirectWriteTabsWrapsAndScrolls) {
+    SimPc pc;
+    ConsoleWrite("ab\tc\b\bd");  // a tab to column 9; BS twice; d over the last blank
+    EXPECT_EQ(pc.text_row(1).substr(0, 9), "ab     dc");
+    EXPECT_EQ(cursor_col(pc), 8);
+    ConsoleWrite(("\r" + std::string(81, 'w')).c_str());  // the 81st character wraps
+    EXPECT_EQ(pc.chr(1, 2), 'w');
+    EXPECT_EQ(cursor_row(pc), 1);
+    EXPECT_EQ(cursor_col(pc), 1);
+    for (int i = 0; i < 30; i++) ConsoleWrite("\n");  // scrolled, the cursor stays on the page
+    EXPECT_EQ(cursor_row(pc), 24);
+    EXPECT_EQ(pc.text_row(1), std::string(80, ' '));
+}
+
 TEST(Console, RectangleSaveAndRestoreRoundTrip) {
     SimPc pc;
     ConsolePrintf("0123456789\nabcdefghij");
