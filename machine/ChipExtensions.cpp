@@ -2,12 +2,9 @@
 // GC 12h and the graphics engine's base in GC 22h (docs/board-model.md lists every register).
 #include "machine/Board.h"
 
-namespace z7x {
+#include "machine/RegisterBits.h"
 
-namespace {
-constexpr uint8_t kGcMemorySize = 0x12;
-constexpr uint8_t kGcEngineBase = 0x22;
-}  // namespace
+namespace z7x {
 
 void Board::chip_power_on(uint32_t vram_bytes) {
     // Bits 0-1 of GC 12h: 0 = 4 MB, 1 = 512 KB, 2 = 1 MB, 3 = 2 MB.
@@ -15,8 +12,8 @@ void Board::chip_power_on(uint32_t vram_bytes) {
     if (vram_bytes == (512u << 10)) size_code = 1;
     if (vram_bytes == (1u << 20)) size_code = 2;
     if (vram_bytes == (2u << 20)) size_code = 3;
-    gc_.set(kGcMemorySize, size_code);
-    gc_.set(kGcEngineBase, 0x23);
+    gc_.set(gc::kMemoryFeature, size_code);
+    gc_.set(gc::kEngineBase, 0x23);
 }
 
 }  // namespace z7x

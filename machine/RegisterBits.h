@@ -52,20 +52,22 @@ constexpr uint8_t kOverflow = 0x07, kMaxScan = 0x09, kCursorStart = 0x0A, kCurso
                   kVRetraceEnd = 0x11, kOffset = 0x13, kUnderline = 0x14, kModeControl = 0x17,
                   kLastStandard = 0x18, kExtFirst = 0x80, kExtOverflow = 0x81,
                   kExtHorizontal = 0x82, kExtVertical = 0x83, kExtEnable = 0xFF;
-using Protect = BitView<7>;          // vertical retrace end: 00h-07h write-protected
-using LineCompare9 = BitView<4>;     // overflow: line compare bit 8, writable under protection
-using MaxScanLine = BitView<0, 5>;   // maximum scan line: lines per character row minus one
-using VBlankStart9 = BitView<5>;     // maximum scan line: vertical blank start bit 9
-using DoubleScan = BitView<7>;       // maximum scan line: every line twice
-using UnderlineRow = BitView<0, 5>;  // underline location
-using DoubleWord = BitView<6>;       // underline location: double-word addressing
-using InterleaveA = BitView<0>;      // mode control: clear puts row-scan bit 0 on address bit 13
-using InterleaveB = BitView<1>;      // mode control: clear puts row-scan bit 1 on address bit 14
-using ByteMode = BitView<6>;         // mode control: byte (else word) addressing
-using OffsetBit8 = BitView<0>;       // extended overflow 81h
-using Interlaced = BitView<1>;       // extended overflow 81h
-using StartHigh = BitView<3, 3>;     // extended overflow 81h: start address bits 16-18
-using ExtOn = BitView<0>;            // extended enable: 80h-83h reachable
+using Protect = BitView<7>;             // vertical retrace end: 00h-07h write-protected
+using LineCompare9 = BitView<4>;        // overflow: line compare bit 8, writable under protection
+using MaxScanLine = BitView<0, 5>;      // maximum scan line: lines per character row minus one
+using VBlankStart9 = BitView<5>;        // maximum scan line: vertical blank start bit 9
+using DoubleScan = BitView<7>;          // maximum scan line: every line twice
+using UnderlineRow = BitView<0, 5>;     // underline location
+using DoubleWord = BitView<6>;          // underline location: double-word addressing
+using InterleaveA = BitView<0>;         // mode control: clear puts row-scan bit 0 on address bit 13
+using InterleaveB = BitView<1>;         // mode control: clear puts row-scan bit 1 on address bit 14
+using ByteMode = BitView<6>;            // mode control: byte (else word) addressing
+using OffsetBit8 = BitView<0>;          // extended overflow 81h
+using Interlaced = BitView<1>;          // extended overflow 81h
+using CursorStartLine = BitView<0, 6>;  // cursor start: the line, and bit 5 cursor off
+using CursorEndLine = BitView<0, 5>;    // cursor end
+using StartHigh = BitView<3, 3>;        // extended overflow 81h: start address bits 16-18
+using ExtOn = BitView<0>;               // extended enable: 80h-83h reachable
 }  // namespace crtc
 
 namespace gc {
@@ -73,7 +75,7 @@ constexpr uint8_t kSetReset = 0x00, kEnableSetReset = 0x01, kColourCompare = 0x0
                   kReadMap = 0x04, kMode = 0x05, kMisc = 0x06, kColourDontCare = 0x07,
                   kBitMask = 0x08, kOffsetUnit = 0x0A, kPacked = 0x0F, kBankWrite = 0x10,
                   kBankRead = 0x11, kPixelClocks = 0x15, kDacExt = 0x18, kRefresh2 = 0x28,
-                  kProtect = 0xFF;
+                  kProtect = 0xFF, kMemoryFeature = 0x12, kEngineBase = 0x22;
 using WriteMode = BitView<0, 2>;    // mode
 using ReadMode = BitView<3>;        // mode: colour compare
 using OddEven = BitView<4>;         // mode: odd/even reads

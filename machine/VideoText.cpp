@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "machine/Board.h"
+#include "machine/RegisterBits.h"
 #include "machine/VideoBios.h"
 
 namespace z7x {
@@ -68,8 +69,10 @@ void VideoBios::set_cursor_shape(uint8_t start, uint8_t end) {
     set_bda8(bda::kCursorShape, end);
     set_bda8(bda::kCursorShape + 1, start);
     if (mode_.graphics()) return;
-    reg_out(crtc_port(), 0x0A, (reg_in(crtc_port(), 0x0A) & 0xC0) | (start & 0x3F));
-    reg_out(crtc_port(), 0x0B, (reg_in(crtc_port(), 0x0B) & 0xE0) | (end & 0x1F));
+    reg_out(crtc_port(), crtc::kCursorStart,
+            crtc::CursorStartLine::put(reg_in(crtc_port(), crtc::kCursorStart), start));
+    reg_out(crtc_port(), crtc::kCursorEnd,
+            crtc::CursorEndLine::put(reg_in(crtc_port(), crtc::kCursorEnd), end));
 }
 
 void VideoBios::set_cursor(int page, int row, int col) {
