@@ -2,9 +2,11 @@
 // character-set environment answers (5001h, 4B80h, interrupt 7Ah) and the VBE information.
 #include "machine/VideoBios.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "machine/Board.h"
+#include "machine/RegisterBits.h"
 #include "machine/StandardTimings.h"
 
 namespace z7x {
@@ -131,6 +133,9 @@ bool VideoBios::handle_int10(CpuRegs& regs) {
                     regs.ax = kVbeDone;
                     regs.bx = static_cast<uint16_t>(mode_.number);
                     return true;
+                case 0x05:
+                    regs.ax = vbe_window(regs) ? kVbeDone : kVbeFailed;
+                    return true;
                 default:
                     regs.ax = kVbeFailed;
                     return false;
@@ -200,8 +205,10 @@ void VideoBios::vbe_mode_info(CpuRegs& regs) {
     bool fits =
         uint64_t(v->pitch) * v->height * (v->bpp == 4 ? 4 : 1) <= machine_.board().vram_size();
     put16(ram, base + 0x00, fits ? 0x001B : 0x001A);  // supported, colour, graphics
-    ram[base + 0x02] = 0x07;                          // window A readable and writable
-    ram[base + 0x03] = 0x07;                          // window B: the read bank, same address
+    // Two windows at A000h, moved by function 05h: A is the write bank (GC 10h), B the read
+    // bank (GC 11h). Attributes: bit 0 exists, bit 1 readable, bit 2 writable.
+    ram[base + 0x02] = 0x05;
+    ram[base + 0x03] = 0x03;
     put16(ram, base + 0x04, 64);
     put16(ram, base + 0x06, 64);
     put16(ram, base + 0x08, 0xA000);
@@ -212,9 +219,52 @@ void VideoBios::vbe_mode_info(CpuRegs& regs) {
     ram[base + 0x16] = 8;
     ram[base + 0x17] = 16;
     ram[base + 0x18] = v->bpp == 4 ? 4 : 1;
-    ram[base + 0x19] = static_cast<uint8_t>(v->bpp == 15 ? 16 : v->bpp);
+    ram[base + 0x19] = static_cast<uint8_t>(v->bpp);           // 15 for x:5:5:5, 16 for 5:6:5
+    ram[base + 0x1A] = 1;                                      // one bank: no banked scan lines
     ram[base + 0x1B] = v->bpp == 4 ? 3 : v->bpp == 8 ? 4 : 6;  // planar, packed, direct
+    const uint64_t page = uint64_t(v->pitch) * v->height * (v->bpp == 4 ? 4 : 1);
+    const uint64_t pages = fits ? machine_.board().vram_size() / page : 1;
+    ram[base + 0x1D] = static_cast<uint8_t>(std::min<uint64_t>(pages, 256) - 1);  // more pages
+    ram[base + 0x1E] = 1;
+    // Direct colour: size and position of the red, green, blue and reserved fields.
+    struct Fields {
+        uint8_t bpp, red, red_at, green, green_at, blue, blue_at, rsvd, rsvd_at;
+    };
+    static constexpr Fields kFields[] = {
+        {15, 5, 10, 5, 5, 5, 0, 1, 15},
+        {16, 5, 11, 6, 5, 5, 0, 0, 0},
+        {24, 8, 16, 8, 8, 8, 0, 0, 0},
+    };
+    for (const Fields& f : kFields) {
+        if (f.bpp != v->bpp) continue;
+        const uint8_t bytes[8] = {f.red,  f.red_at,  f.green, f.green_at,
+                                  f.blue, f.blue_at, f.rsvd,  f.rsvd_at};
+        std::memcpy(&ram[base + 0x1F], bytes, sizeof bytes);
+    }
     regs.ax = kVbeDone;
+}
+
+// Function 05h, the display window control: BH 00h moves window BL (0 A, the write bank; 1 B,
+// the read bank) to position DX in 64 KB units, BH 01h tells its position in DX. The bank
+// registers sit behind the protect register, which is opened for the call and put back.
+bool VideoBios::vbe_window(CpuRegs& regs) {
+    const uint8_t window = lo(regs.bx), function = hi(regs.bx);
+    if (window > 1 || function > 1) return false;
+    const uint8_t index = window == 0 ? gc::kBankWrite : gc::kBankRead;
+    const uint8_t protect = reg_in(port::kGc, gc::kProtect);
+    reg_out(port::kGc, gc::kProtect, 0x03);
+    bool done = true;
+    if (function == 0) {
+        const unsigned banks = machine_.board().vram_size() / Board::bank_size();
+        if (regs.dx >= banks)
+            done = false;
+        else
+            reg_out(port::kGc, index, gc::BankOn::set(gc::Bank::put(0, regs.dx)));
+    } else {
+        regs.dx = static_cast<uint16_t>(gc::Bank::get(reg_in(port::kGc, index)));
+    }
+    reg_out(port::kGc, gc::kProtect, protect);
+    return done;
 }
 
 }  // namespace z7x

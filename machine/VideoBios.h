@@ -124,6 +124,7 @@ class VideoBios {
 
     void vbe_info(CpuRegs& regs);
     void vbe_mode_info(CpuRegs& regs);
+    bool vbe_window(CpuRegs& regs);
     bool font_info(CpuRegs& regs);
 
     Machine& machine_;

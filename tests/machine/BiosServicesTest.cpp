@@ -446,3 +446,68 @@ TEST(BiosServices, VbeInformationBlocks) {
     CallInterrupt(0x10, &r);
     EXPECT_EQ(r.ax, 0x014F);
 }
+
+// The mode information block of the direct-colour modes tells 15-bit and 16-bit modes apart by
+// their bits per pixel and their colour fields; the packed and planar modes have none.
+TEST(BiosServices, VbeModeInformationOfEveryPixelLayout) {
+    struct Layout {
+        uint16_t mode;
+        uint8_t bpp, model;
+        uint8_t fields[8];  // red, green, blue, reserved: size and position
+    };
+    const Layout layouts[] = {
+        {0x101, 8, 4, {0, 0, 0, 0, 0, 0, 0, 0}},    {0x102, 4, 3, {0, 0, 0, 0, 0, 0, 0, 0}},
+        {0x110, 15, 6, {5, 10, 5, 5, 5, 0, 1, 15}}, {0x111, 16, 6, {5, 11, 6, 5, 5, 0, 0, 0}},
+        {0x112, 24, 6, {8, 16, 8, 8, 8, 0, 0, 0}},  {0x113, 15, 6, {5, 10, 5, 5, 5, 0, 1, 15}},
+        {0x114, 16, 6, {5, 11, 6, 5, 5, 0, 0, 0}},  {0x11A, 16, 6, {5, 11, 6, 5, 5, 0, 0, 0}},
+    };
+    SimPc pc([](MachineConfig& c) { c.board.vram_bytes = 4u << 20; });
+    for (const Layout& l : layouts) {
+        SCOPED_TRACE(l.mode);
+        INTREGS r{};
+        r.ax = 0x4F01;
+        r.cx = l.mode;
+        r.es = 0x2000;
+        CallInterrupt(0x10, &r);
+        ASSERT_EQ(r.ax, 0x004F);
+        EXPECT_EQ(MemReadB(0x2000, 0x19), l.bpp);
+        EXPECT_EQ(MemReadB(0x2000, 0x1B), l.model);
+        for (int i = 0; i < 8; i++) EXPECT_EQ(MemReadB(0x2000, 0x1F + i), l.fields[i]) << i;
+        // Window A writes through the write bank, window B reads through the read bank.
+        EXPECT_EQ(MemReadB(0x2000, 0x02), 0x05);
+        EXPECT_EQ(MemReadB(0x2000, 0x03), 0x03);
+        EXPECT_EQ(MemReadW(0x2000, 0x08), 0xA000);
+        EXPECT_EQ(MemReadW(0x2000, 0x0A), 0xA000);
+    }
+}
+
+// Function 05h moves each window as its attributes say: A the write bank, B the read bank.
+TEST(BiosServices, VbeWindowControlMovesTheBanks) {
+    SimPc pc([](MachineConfig& c) { c.board.vram_bytes = 1u << 20; });
+    EXPECT_EQ(int10(0x4F02, 0x101).ax, 0x004F);
+    struct Move {
+        uint16_t bx, dx;
+        uint16_t ax;
+        uint8_t gc10, gc11;
+    };
+    const Move moves[] = {
+        {0x0000, 3, 0x004F, 0x83, 0x00},   // A to bank 3; B stays as the mode set left it
+        {0x0001, 5, 0x004F, 0x83, 0x85},   // B to bank 5
+        {0x0001, 16, 0x014F, 0x83, 0x85},  // past the board's memory: refused, nothing moves
+        {0x0002, 1, 0x014F, 0x83, 0x85},   // no window C
+    };
+    for (const Move& m : moves) {
+        SCOPED_TRACE(m.bx * 100 + m.dx);
+        EXPECT_EQ(int10(0x4F05, m.bx, 0, m.dx).ax, m.ax);
+        EXPECT_EQ(pc.board().reg(RegBlock::Gc, 0x10), m.gc10);
+        EXPECT_EQ(pc.board().reg(RegBlock::Gc, 0x11), m.gc11);
+    }
+    EXPECT_EQ(int10(0x4F05, 0x0100).dx, 3);  // where A is
+    EXPECT_EQ(int10(0x4F05, 0x0101).dx, 5);  // where B is
+    // A byte written at A000h lands in bank 3; a read there comes from bank 5.
+    MemWriteB(0xA000, 0x10, 0x5A);
+    EXPECT_EQ(pc.board().vram()[3 * 0x10000 + 0x10], 0x5A);
+    pc.board().vram()[5 * 0x10000 + 0x20] = 0xA5;
+    EXPECT_EQ(MemReadB(0xA000, 0x20), 0xA5);
+    EXPECT_EQ(pc.board().reg(RegBlock::Gc, 0xFF), 0x00) << "protect register put back";
+}
