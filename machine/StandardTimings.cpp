@@ -7,6 +7,7 @@
 #include "machine/StandardTimings.h"
 
 #include <cmath>
+#include <mutex>
 #include <map>
 #include <utility>
 
@@ -188,7 +189,9 @@ uint8_t dac_format_for(int bpp) {
     return bpp == 15 ? 1 : bpp == 16 ? 2 : bpp == 24 ? 3 : 0;
 }
 
-SynthValues synth_values_for(double mhz) {
+namespace {
+
+SynthValues search_synth_values(double mhz) {
     SynthValues best{1, 0};
     double best_error = 1e300;
     for (int p = 0; p < 4; ++p)
@@ -202,6 +205,19 @@ SynthValues synth_values_for(double mhz) {
                 }
             }
     return best;
+}
+
+}  // namespace
+
+// The search tries every setting; a run sets the same few frequencies again and again, so each
+// answer is kept.
+SynthValues synth_values_for(double mhz) {
+    static std::mutex lock;
+    static std::map<double, SynthValues> known;
+    std::lock_guard<std::mutex> guard(lock);
+    auto it = known.find(mhz);
+    if (it == known.end()) it = known.emplace(mhz, search_synth_values(mhz)).first;
+    return it->second;
 }
 
 }  // namespace z7x
