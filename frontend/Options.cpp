@@ -244,6 +244,8 @@ const OptionRow kOptions[] = {
      [](HostOptions& o, const std::string&) { return set_flag(&HostOptions::boot, o); },
      OptionGroup::Pc, nullptr,
      "first run the program lines of C:\\AUTOEXEC.BAT, as DOS does at boot"},
+    {"--dos-program", Takes::Value, &HostOptions::dos_program, nullptr, OptionGroup::Pc, "FILE",
+     "run FILE (a DOS .EXE or .COM) on the emulated 386 instead of the built-in program"},
     {"--fault", Takes::Value, nullptr,
      [](HostOptions& o, const std::string& v) -> Why { return parse_fault(v, o.machine); },
      OptionGroup::Pc, "FAULT",
@@ -337,6 +339,10 @@ std::variant<HostOptions, OptionError> parse_options(const std::vector<std::stri
         return OptionError{"bad host options --rom and --no-rom: give one of them"};
     if (o.keys && o.keys_file)
         return OptionError{"bad host options --keys and --keys-file: give one of them"};
+    if (o.dos_program && o.machine.heap_fail_from > 0)
+        return OptionError{
+            "bad host options --dos-program and --fault=heap:N: a heap fault cannot reach inside "
+            "a DOS executable"};
 
     // Register faults name registers the board has.
     if (!o.machine.board.reg_faults.empty()) {

@@ -19,6 +19,8 @@ struct HostOptions {
     std::optional<std::filesystem::path> drive_c;  // default: the current folder
     std::string exe_path = "C:\\Z7X.EXE";
     std::optional<std::filesystem::path> state_file;
+    // A DOS executable to run on the emulated processor instead of the built-in program.
+    std::optional<std::filesystem::path> dos_program;
 
     // Running without a person.
     std::optional<std::string> keys;                 // --keys=SCRIPT

@@ -29,6 +29,9 @@
 #include "machine/Dos.h"
 #include "machine/Keyboard.h"
 #include "machine/Machine.h"
+#include "machine/cpu/DosExecutable.h"
+#include "machine/cpu/Processor.h"
+#include "machine/cpu/ProgramLoader.h"
 #include "platform/host/HostBinding.h"
 #include "runtime/START.h"
 #include "shell/MMODE.h"
@@ -126,7 +129,32 @@ bool write_file_atomically(const fs::path& file, const std::string& text) {
 struct Inputs {
     std::vector<uint16_t> keys;
     std::optional<nlohmann::json> state;
+    std::optional<DosExecutable> dos_program;  // --dos-program, read and checked
 };
+
+// The executable that --dos-program names, and the command tail that carries the DOS arguments.
+bool read_dos_program(const HostOptions& o, Inputs& in) {
+    const std::string option = "bad host option --dos-program=" + o.dos_program->string() + ": ";
+    // Nothing larger than conventional memory can be a program that DOS loads.
+    FileText bytes = read_file(*o.dos_program, Machine::kConventionalBytes);
+    if (!bytes.text) {
+        complain(option + bytes.why);
+        return false;
+    }
+    auto parsed =
+        parse_dos_executable(std::vector<uint8_t>(bytes.text->begin(), bytes.text->end()));
+    if (auto* why = std::get_if<std::string>(&parsed)) {
+        complain(option + "not a DOS executable: " + *why);
+        return false;
+    }
+    in.dos_program = std::move(std::get<DosExecutable>(parsed));
+    auto tail = command_tail(o.dos_args);
+    if (tail.index() == 1) {
+        complain("bad DOS arguments for --dos-program: " + std::get<1>(tail));
+        return false;
+    }
+    return true;
+}
 
 std::optional<Inputs> read_inputs(HostOptions& o) {
     Inputs in;
@@ -175,6 +203,7 @@ std::optional<Inputs> read_inputs(HostOptions& o) {
         return std::nullopt;
     }
     o.machine.drive_c = drive;
+    if (o.dos_program && !read_dos_program(o, in)) return std::nullopt;
     if (o.state_file && fs::exists(*o.state_file, ec)) {
         FileText text = read_file(*o.state_file);
         nlohmann::json state;
@@ -211,10 +240,30 @@ struct Binding {
     ~Binding() { bind_machine(nullptr); }
 };
 
+// Runs a DOS executable once on the emulated processor, loaded as DOS loads it.
+int run_dos_program(Machine& machine, const DosExecutable& program, const std::string& exe,
+                    const std::vector<std::string>& args) {
+    auto tail = command_tail(args);
+    if (tail.index() == 1)
+        throw MachineStopped{"the PC stopped: DOS cannot start the program: " + std::get<1>(tail)};
+    Processor processor(machine);
+    auto loaded = load_program(machine, program, exe, std::get<0>(tail));
+    if (auto* why = std::get_if<std::string>(&loaded))
+        throw MachineStopped{"the PC stopped: DOS cannot start the program: " + *why};
+    try {
+        processor.run(std::get<ProgramStart>(loaded));
+    } catch (const ProgramExit& e) {
+        return e.status;
+    }
+    return 0;
+}
+
 // Runs the program once with these arguments, as DOS loads and starts it: its own state as
 // loaded, its run-time library fresh (RunProgram). Returns its exit status; whatever ends the whole
 // run (the keys running out, the PC stopping, a fault) passes through.
-int run_program(Machine& machine, const std::string& exe, const std::vector<std::string>& args) {
+int run_program(Machine& machine, const std::string& exe, const std::vector<std::string>& args,
+                const DosExecutable* dos_program) {
+    if (dos_program) return run_dos_program(machine, *dos_program, exe, args);
     reset_program_state();
     Binding binding(machine);
     ProgramArgs program(exe, args);
@@ -260,6 +309,15 @@ int run_host(int argc, char** argv) {
         }
     }
 
+    // A DOS executable that DOS could not load is refused before anything runs.
+    if (inputs->dos_program) {
+        auto loaded = load_program(machine, *inputs->dos_program, o.exe_path, "");
+        if (auto* why = std::get_if<std::string>(&loaded)) {
+            complain("bad host option --dos-program=" + o.dos_program->string() + ": " + *why);
+            return kExitBadOption;
+        }
+    }
+
     Recorder recorder(machine);
     if (!recorder.open({o.screens, o.png_dir, o.monitor_png_dir, o.trace})) {
         for (const std::string& e : recorder.errors()) complain(e);
@@ -289,14 +347,16 @@ int run_host(int argc, char** argv) {
     int status = 0;
     bool keys_ran_out = false;
     std::optional<std::string> internal_error, stopped;
+    const DosExecutable* program = inputs->dos_program ? &*inputs->dos_program : nullptr;
     try {
         // At boot DOS runs the start-up file's program lines first, on the same board.
         if (o.boot)
             for (const auto& args : boot_commands(machine.dos().drive(), o.exe_path)) {
-                status = run_program(machine, o.exe_path, args);
+                status = run_program(machine, o.exe_path, args, program);
                 if (status == kExitInterrupted) break;
             }
-        if (status != kExitInterrupted) status = run_program(machine, o.exe_path, o.dos_args);
+        if (status != kExitInterrupted)
+            status = run_program(machine, o.exe_path, o.dos_args, program);
     } catch (const KeyScriptExhausted&) {
         keys_ran_out = true;
         status = kExitKeysRanOut;

@@ -3,7 +3,8 @@
 #   scripts/deps.sh run    what building and running z7x needs (run.sh)
 #   scripts/deps.sh test   that and what building and running the tests needs (test.sh)
 set -euo pipefail
-run=(build-essential cmake libncurses-dev ncurses-term libpng-dev nlohmann-json3-dev)
+run=(build-essential cmake pkg-config libncurses-dev ncurses-term libpng-dev nlohmann-json3-dev
+  libunicorn-dev)
 test=(clang clang-format libgtest-dev libgmock-dev libbenchmark-dev tmux man-db dosbox xvfb xdotool)
 case "${1:-run}" in
   run) packages=("${run[@]}") ;;
