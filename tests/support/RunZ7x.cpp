@@ -20,6 +20,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include <gtest/gtest.h>
+
 #ifndef Z7X_BINARY
 #error "Z7X_BINARY must name the z7x binary"
 #endif
@@ -302,8 +304,10 @@ std::vector<std::string> lines_of(const std::string& text) {
 
 }  // namespace
 
-RunResult Z7xRun::run(const std::vector<std::string>& args, const RunFlags& flags) const {
+RunResult Z7xRun::run_once(const std::vector<std::string>& args, const RunFlags& flags,
+                           const std::string& dos_program) const {
     std::vector<std::string> argv{Z7X_BINARY};
+    if (!dos_program.empty()) argv.push_back("--dos-program=" + dos_program);
     if (!names_option(args, "--drive-c=")) argv.push_back("--drive-c=" + drive_c().string());
     const fs::path screens = dir_ / "screens.txt", trace = dir_ / "trace.txt";
     const fs::path png = dir_ / "png", monitor = dir_ / "monitor";
@@ -365,6 +369,119 @@ RunResult Z7xRun::run(const std::vector<std::string>& args, const RunFlags& flag
     if (flags.png) r.pngs = pngs_in(png);
     if (flags.monitor_png) r.monitor_pngs = pngs_in(monitor);
     if (flags.state) r.state = slurp(state_file());
+    return r;
+}
+
+namespace {
+
+// The files of a folder, by name relative to it, with their bytes (a link as its target).
+std::map<std::string, std::string> folder_files(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(folder, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        const fs::path rel = fs::relative(it->path(), folder, ec);
+        if (it->is_symlink(ec))
+            files[rel.string()] = "-> " + fs::read_symlink(it->path(), ec).string();
+        else if (it->is_regular_file(ec))
+            files[rel.string()] = slurp(it->path());
+        else
+            files[rel.string()] = "(not a file)";
+    }
+    return files;
+}
+
+// Where two texts first differ, line by line, for a failure message.
+std::string first_difference(const std::string& a, const std::string& b) {
+    std::istringstream sa(a), sb(b);
+    std::string la, lb;
+    for (int n = 1;; ++n) {
+        const bool more_a = static_cast<bool>(std::getline(sa, la));
+        const bool more_b = static_cast<bool>(std::getline(sb, lb));
+        if (!more_a && !more_b) return "the same";
+        if (la != lb || more_a != more_b)
+            return "line " + std::to_string(n) + ": built-in [" + (more_a ? la : "(end)") +
+                   "] Z7X.EXE [" + (more_b ? lb : "(end)") + "]";
+    }
+}
+
+// The trace lines of Z7X.EXE that the built-in program does not make: the interrupts of the
+// executable's start-up code before the program's main (docs/emulated-processor.md).
+bool startup_only(const std::string& line) {
+    return line.rfind("int 21 ax=4a00 ", 0) == 0;
+}
+
+std::string joined(const std::vector<std::string>& lines, bool drop_startup) {
+    std::string text;
+    for (const std::string& l : lines)
+        if (!drop_startup || !startup_only(l)) text += l + "\n";
+    return text;
+}
+
+}  // namespace
+
+const char* dual_run_program() {
+    const char* exe = std::getenv("Z7X_DOS_PROGRAM");
+    return exe && *exe ? exe : nullptr;
+}
+
+RunResult Z7xRun::run(const std::vector<std::string>& args, const RunFlags& flags) const {
+    const char* exe = dual_run_program();
+    // Runs that choose their own program, or that a DOS executable cannot make (a heap fault
+    // never reaches inside one), are made once, as they are.
+    if (!exe || names_option(args, "--dos-program=") || names_option(args, "--fault=heap") ||
+        names_option(args, "--fault=HEAP"))
+        return run_once(args, flags, "");
+
+    // The same run twice from the same drive C: and state file: the built-in program, then
+    // Z7X.EXE; everything they leave must be the same.
+    std::error_code ec;
+    const fs::path before = dir_ / "c.before", state_before = dir_ / "state.before";
+    fs::remove_all(before, ec);
+    fs::copy(drive_c(), before, fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
+    if (ec) return run_once(args, flags, exe);  // a drive that cannot be copied: Z7X.EXE alone
+    const bool had_state = fs::exists(state_file());
+    if (had_state) fs::copy_file(state_file(), state_before, fs::copy_options::overwrite_existing);
+
+    RunFlags both = flags;
+    both.trace = true;
+    const RunResult built_in = run_once(args, both, "");
+    const std::string built_in_screens = slurp(dir_ / "screens.txt");
+    std::vector<std::string> built_in_pngs;
+    for (const fs::path& p : built_in.pngs) built_in_pngs.push_back(slurp(p));
+    const auto built_in_drive = folder_files(drive_c());
+
+    fs::remove_all(drive_c(), ec);
+    fs::rename(before, drive_c(), ec);
+    fs::remove(state_file(), ec);
+    if (had_state) fs::rename(state_before, state_file(), ec);
+
+    RunResult r = run_once(args, both, exe);
+    const auto same = [&](const std::string& what, const std::string& a, const std::string& b) {
+        if (a != b)
+            ADD_FAILURE() << "Z7X.EXE and the built-in program differ in " << what << ", "
+                          << first_difference(a, b);
+    };
+    same("the exit status", std::to_string(built_in.status), std::to_string(r.status));
+    same("standard output", built_in.out, r.out);
+    same("standard error", built_in.err, r.err);
+    same("the screen record", built_in_screens, slurp(dir_ / "screens.txt"));
+    same("the trace", joined(built_in.trace, false), joined(r.trace, true));
+    same("the state file", built_in.state, r.state);
+    same("the number of pictures", std::to_string(built_in_pngs.size()),
+         std::to_string(r.pngs.size()));
+    for (size_t i = 0; i < r.pngs.size() && i < built_in_pngs.size(); ++i)
+        if (slurp(r.pngs[i]) != built_in_pngs[i])
+            ADD_FAILURE() << "Z7X.EXE and the built-in program differ in picture "
+                          << r.pngs[i].filename();
+    const auto drive = folder_files(drive_c());
+    for (const auto& [name, bytes] : built_in_drive) {
+        auto it = drive.find(name);
+        same("drive C: file " + name, bytes, it == drive.end() ? "(missing)" : it->second);
+    }
+    for (const auto& [name, bytes] : drive)
+        if (!built_in_drive.count(name)) same("drive C: file " + name, "(missing)", bytes);
+    if (!flags.trace) r.trace.clear();
     return r;
 }
 

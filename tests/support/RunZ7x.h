@@ -142,11 +142,22 @@ class Z7xRun {
     // The state file that --state loads on the next run with RunFlags::state.
     void write_state(std::string_view json) const;
 
+    // With the environment variable Z7X_DOS_PROGRAM naming a DOS executable (the test suite's
+    // second pass sets it to the freshly built Z7X.EXE), a run is made twice from the same
+    // drive C: and state file: with the built-in program, then with --dos-program=that file.
+    // Any difference in exit status, output, screen record, trace (but for the executable's
+    // start-up calls), pictures, state file or drive C: is a test failure; the result is the
+    // executable's. Runs with --dos-program or a heap fault are made once.
     RunResult run(const std::vector<std::string>& args, const RunFlags& flags = {}) const;
 
   private:
+    RunResult run_once(const std::vector<std::string>& args, const RunFlags& flags,
+                       const std::string& dos_program) const;
     std::filesystem::path dir_;
 };
+
+// The DOS executable that every run is checked against (Z7X_DOS_PROGRAM), or null.
+const char* dual_run_program();
 
 // One run in a fresh folder, with these files on drive C:.
 RunResult RunZ7x(const std::vector<std::string>& args,
