@@ -32,6 +32,7 @@ constexpr uint16_t stub_offset(uint32_t vector) {
 }
 constexpr uint16_t kModelByte = 0xFFFE;    // an AT-class PC
 constexpr uint32_t kNeverRead = 0x10FFEF;  // the last byte real mode can address
+constexpr uint8_t kCli = 0xFA, kSti = 0xFB;
 
 // The interrupts the machine serves (Machine::interrupt).
 constexpr bool machine_serves(uint32_t vector) {
@@ -273,6 +274,32 @@ struct Processor::Impl {
         return {cs, static_cast<uint16_t>(reg(UC_X86_REG_EIP) - (static_cast<uint32_t>(cs) << 4))};
     }
 
+    // CLI and STI reach the machine as the program executes them, so that the trace shows each
+    // in its place (also one right after the other). The engine calls a hook before an
+    // instruction that starts at a hooked address: every byte FAh or FBh of the program's image
+    // gets one, and only those that begin an instruction are CLI or STI.
+    void watch_interrupt_flag(const ProgramStart& s) {
+        const uint8_t* image = ram + s.image;
+        for (uint32_t i = 0; i < s.image_bytes && s.image + i < Machine::kConventionalBytes; ++i) {
+            if (image[i] != kCli && image[i] != kSti) continue;
+            uc_hook h;
+            check(uc_hook_add(uc, &h, UC_HOOK_CODE, reinterpret_cast<void*>(&Impl::on_flag_change),
+                              this, s.image + i, s.image + i),
+                  "watch CLI and STI");
+        }
+    }
+
+    static void on_flag_change(uc_engine*, uint64_t address, uint32_t, void* user) {
+        auto* self = static_cast<Impl*>(user);
+        try {
+            const uint8_t opcode = self->ram[address];
+            if (opcode == kCli || opcode == kSti)
+                self->machine.set_interrupts_enabled(opcode == kSti);
+        } catch (...) {
+            self->stop_with_pending();
+        }
+    }
+
     // The stack runs out when a push reaches the bottom paragraph of the stack segment.
     void watch_stack(uint16_t ss) {
         stack_segment = ss;
@@ -466,6 +493,7 @@ struct Processor::Impl {
 
     void run(const ProgramStart& s, bool exe) {
         map_memory(s, exe);
+        watch_interrupt_flag(s);
         set_reg(UC_X86_REG_SS, s.ss);
         set_reg(UC_X86_REG_ESP, s.sp);
         set_reg(UC_X86_REG_DS, s.psp);

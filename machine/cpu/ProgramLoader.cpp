@@ -187,6 +187,7 @@ std::variant<ProgramStart, std::string> load_program(Machine& machine, const Dos
             const auto seg = static_cast<uint16_t>(load + r.segment);
             mem.word(seg, r.offset, static_cast<uint16_t>(mem.word(seg, r.offset) + load));
         }
+        s.image = static_cast<uint32_t>(load) << 4;
         s.cs = static_cast<uint16_t>(load + program.cs);
         s.ip = program.ip;
         s.ss = static_cast<uint16_t>(load + program.ss);
@@ -194,11 +195,13 @@ std::variant<ProgramStart, std::string> load_program(Machine& machine, const Dos
     } else {
         std::memcpy(mem.linear((static_cast<uint32_t>(s.psp) << 4) + 0x100), program.image.data(),
                     program.image.size());
+        s.image = (static_cast<uint32_t>(s.psp) << 4) + 0x100;
         s.cs = s.ss = s.psp;
         s.ip = 0x100;
         s.sp = 0xFFFE;  // a zero word on the stack: a near RET reaches the PSP's INT 20h
         mem.word(s.psp, 0xFFFE, 0);
     }
+    s.image_bytes = static_cast<uint32_t>(program.image.size());
     return s;
 }
 

@@ -20,6 +20,7 @@ struct ProgramStart {
     bool exe = false;  // an .EXE, with its own stack segment; false for a .COM
     uint16_t psp = 0, environment = 0;
     uint16_t cs = 0, ip = 0, ss = 0, sp = 0;
+    uint32_t image = 0, image_bytes = 0;  // where the load module lies (linear address, size)
 };
 
 // The command tail that carries `args` (argv[1] onwards) word for word: a blank before each

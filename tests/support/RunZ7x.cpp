@@ -405,16 +405,19 @@ std::string first_difference(const std::string& a, const std::string& b) {
     }
 }
 
-// The trace lines of Z7X.EXE that the built-in program does not make: the interrupts of the
-// executable's start-up code before the program's main (docs/emulated-processor.md).
-bool startup_only(const std::string& line) {
-    return line.rfind("int 21 ax=4a00 ", 0) == 0;
-}
-
+// The trace of Z7X.EXE without what the built-in program does not do: the start-up code of each
+// run of the executable, before the program's main, sets its stack with interrupts off and gives
+// DOS back the memory it does not use (docs/emulated-processor.md).
 std::string joined(const std::vector<std::string>& lines, bool drop_startup) {
     std::string text;
-    for (const std::string& l : lines)
-        if (!drop_startup || !startup_only(l)) text += l + "\n";
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (drop_startup && i + 2 < lines.size() && lines[i] == "cli" && lines[i + 1] == "sti" &&
+            lines[i + 2].rfind("int 21 ax=4a00 ", 0) == 0) {
+            i += 2;
+            continue;
+        }
+        text += lines[i] + "\n";
+    }
     return text;
 }
 
@@ -481,7 +484,8 @@ RunResult Z7xRun::run(const std::vector<std::string>& args, const RunFlags& flag
     }
     for (const auto& [name, bytes] : drive)
         if (!built_in_drive.count(name)) same("drive C: file " + name, "(missing)", bytes);
-    if (!flags.trace) r.trace.clear();
+    // The tests see the program's own trace, the same in both runs.
+    r.trace = flags.trace ? built_in.trace : std::vector<std::string>{};
     return r;
 }
 
