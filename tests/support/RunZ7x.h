@@ -147,7 +147,8 @@ class Z7xRun {
     // drive C: and state file: with the built-in program, then with --dos-program=that file.
     // Any difference in exit status, output, screen record, trace (but for the executable's
     // start-up calls), pictures, state file or drive C: is a test failure; the result is the
-    // executable's (its trace without the start-up calls). Runs with --dos-program or a heap fault are made once.
+    // executable's (its trace without the start-up calls). Runs with --dos-program or a heap fault
+    // are made once.
     RunResult run(const std::vector<std::string>& args, const RunFlags& flags = {}) const;
 
   private:
