@@ -70,6 +70,12 @@ struct SynthValues {
 };
 SynthValues synth_values_for(double mhz);
 
+// Whether the video BIOS sets a mode with GC 0Ah bit 7 (the packed line offset in 8-byte units):
+// the Z7710's 1024x768 hi-colour modes 116h and 117h. A timing table for them then gives the
+// offset in 16-byte units, for the program clears the bit, except in interlace, where the bit
+// stays and the table's offset counts 8-byte units.
+bool offset_by_8(ChipModel chip, int vesa_mode);
+
 // The 36-byte profile table of a VESA mode in the chip's byte layout, encoding `timing` for the
 // mode's pixel depth. An unknown mode number is treated as 8-bit at the timing's resolution.
 std::array<uint8_t, 36> crtc_table(ChipModel chip, int vesa_mode, const StandardTiming& timing);

@@ -116,8 +116,18 @@ class Ports {
 
 }  // namespace
 
+bool offset_by_8(ChipModel chip, int vesa_mode) {
+    return chip == ChipModel::Z7710 && (vesa_mode == 0x116 || vesa_mode == 0x117);
+}
+
 std::array<uint8_t, 36> crtc_table(ChipModel chip, int vesa_mode, const StandardTiming& timing) {
-    const Encoded e = encode(vesa_mode, timing);
+    Encoded e = encode(vesa_mode, timing);
+    if (offset_by_8(chip, vesa_mode) && timing.interlaced) {
+        const VesaMode* mode = find_vesa_mode(vesa_mode);
+        const int by8 = (mode ? mode->pitch : timing.hactive * 2) / 8;
+        e.crtc[crtc::kOffset] = uint8_t(by8);
+        e.cr81 = crtc::OffsetBit8::put(e.cr81, unsigned(by8 >> 8));
+    }
     std::array<uint8_t, 36> t{};
     std::copy(e.crtc.begin(), e.crtc.end(), t.begin());
     if (chip == ChipModel::Z7710) {

@@ -440,6 +440,17 @@ void VideoBios::program_vesa_timing(const ModeInfo& info) {
     }
     const StandardTiming& timing = standard_timing(hres, code);
     apply_crtc_table(b, b.chip(), crtc_table(b.chip(), info.number, timing));
+
+    if (offset_by_8(b.chip(), info.number)) {
+        // The Z7710 fetches its 1024x768 hi-colour modes with the line offset in 8-byte units.
+        const uint32_t by8 = info.pitch / 8;
+        reg_out(port::kGc, gc::kOffsetUnit, gc::OffsetBy8::set(reg_in(port::kGc, gc::kOffsetUnit)));
+        reg_out(crtc_port(), crtc::kOffset, static_cast<uint8_t>(by8 & 0xFF));
+        reg_out(crtc_port(), crtc::kExtEnable, crtc::ExtOn::set(ext_enable));
+        reg_out(crtc_port(), crtc::kExtOverflow,
+                crtc::OffsetBit8::put(reg_in(crtc_port(), crtc::kExtOverflow), by8 >> 8));
+        reg_out(crtc_port(), crtc::kExtEnable, ext_enable);
+    }
 }
 
 bool VideoBios::set_mode(int al) {
