@@ -17,16 +17,17 @@ class Processor {
   public:
     // How conventional memory is mapped into the engine. Both are the machine's memory itself.
     enum class Layout {
-        // An .EXE's data segment (stack, variables, heap) is reached through access callbacks,
-        // whose stores cost a third of a store to plain memory in this engine; the rest of
-        // conventional memory is plain memory. A page executed from becomes plain memory.
-        DataByCallbacks,
-        // Every page is plain memory (for comparison).
+        // Every page is plain memory: the fastest for Z7X.EXE, whose loads outnumber its
+        // stores (AUTOTEST of a Z7730 with 4 MB: 2.3-2.8 s against 3.0 s).
         AllPlain,
+        // An .EXE's data segment (stack, variables, heap) is reached through access callbacks,
+        // whose stores cost a third of a store to plain memory in this engine but whose loads
+        // cost twice as much; the rest is plain memory. A page executed from becomes plain.
+        DataByCallbacks,
     };
 
     // Sets up the interrupt vector table and the system BIOS area of the machine's memory.
-    explicit Processor(Machine& machine, Layout layout = Layout::DataByCallbacks);
+    explicit Processor(Machine& machine, Layout layout = Layout::AllPlain);
     ~Processor();
     Processor(const Processor&) = delete;
     Processor& operator=(const Processor&) = delete;
