@@ -69,11 +69,22 @@ TEST(DosProgramRun, AProcessorFaultStopsThePcAndKeepsWhatWasWritten) {
          with_data(writes_a_file_first()({0x31, 0xC9})  // xor cx, cx
                    ({0xF7, 0xF1})),                     // div cx
          "PSP:0117", "divide error (interrupt 00h), which nothing serves"},
+        // An .EXE whose stack segment lies apart from its code, which the pushes never reach.
         {"stack overflow",
-         with_data(writes_a_file_first()({0xBC, 0x00, 0x04})  // 115: mov sp, 400h
-                   ({0xE9, 0xE5, 0x03})                       // 118: jmp 500h
-                       .at(0x500)({0xE8, 0xFD, 0xFF})),       // 500: call 500h
-         "PSP:0500", "the stack ran out"},
+         mz_file(Code(0)({0x8C, 0xC8})             // 00: mov ax, cs
+                 ({0x8E, 0xD8})                    // 02: mov ds, ax
+                 ({0xB4, 0x3C, 0x31, 0xC9})        // 04: mov ah, 3Ch; xor cx, cx
+                 ({0xBA, 0x80, 0x00})              // 08: mov dx, 80h
+                 ({0xCD, 0x21, 0x89, 0xC3})        // 0B: int 21h; mov bx, ax
+                 ({0xB4, 0x40, 0xB9, 0x04, 0x00})  // 0F: mov ah, 40h; mov cx, 4
+                 ({0xBA, 0x90, 0x00})              // 14: mov dx, 90h
+                 ({0xCD, 0x21})                    // 17: int 21h
+                 ({0xE8, 0xFD, 0xFF})              // 19: call 19h
+                     .place(0x80, std::string("OUT.TXT\0", 8))
+                     .place(0x90, "kept")
+                     .bytes(),
+                 {.ss = 0x100, .sp = 0x400, .min_extra = 0x140, .relocations = {}}),
+         "PSP:0019", "the stack ran out"},
         {"halt with interrupts off", with_data(writes_a_file_first()({0xFA, 0xF4})),  // cli; hlt
          "PSP:0117", "HLT with nothing to wake the processor"},
     };
