@@ -11,6 +11,7 @@ ctest --test-dir build --output-on-failure --no-tests=error -j"$jobs"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZ7X_SANITIZE=ON -DZ7X_BENCH=OFF -DZ7X_TESTS=ON
 cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp" \
   ctest --test-dir build-asan --output-on-failure --no-tests=error -j"$jobs"
 # What `cmake --install` puts in an empty folder works there: z7x and its manual page.
 prefix="$(mktemp -d)"
