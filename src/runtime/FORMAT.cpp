@@ -12,7 +12,7 @@ enum {
     ALT = 16    // '#': 0x / 0X before hexadecimal, 0 before octal
 };
 
-struct SPEC {
+struct DIRECTIVE {
     int Flags;
     int Width;
     int Precision;  // -1: none given
@@ -26,49 +26,49 @@ void Emit(FORMATSINK* sink, int* count, const char* text, int n) {
     for (int i = 0; i < n; i++, ++*count) sink->Put(sink, text[i]);
 }
 
-void EmitString(FORMATSINK* sink, int* count, const SPEC& spec, const char* s) {
+void EmitString(FORMATSINK* sink, int* count, const DIRECTIVE& directive, const char* s) {
     if (!s) s = "(null)";
     int n = 0;
-    while (s[n] && (spec.Precision < 0 || n < spec.Precision)) n++;
-    if (!(spec.Flags & LEFT)) Repeat(sink, count, ' ', spec.Width - n);
+    while (s[n] && (directive.Precision < 0 || n < directive.Precision)) n++;
+    if (!(directive.Flags & LEFT)) Repeat(sink, count, ' ', directive.Width - n);
     Emit(sink, count, s, n);
-    if (spec.Flags & LEFT) Repeat(sink, count, ' ', spec.Width - n);
+    if (directive.Flags & LEFT) Repeat(sink, count, ' ', directive.Width - n);
 }
 
 // A number: sign or prefix, zeros up to the precision or the width, digits.
-void EmitNumber(FORMATSINK* sink, int* count, const SPEC& spec, unsigned long value, int negative,
-                unsigned base, int upper) {
+void EmitNumber(FORMATSINK* sink, int* count, const DIRECTIVE& directive, unsigned long value,
+                int negative, unsigned base, int upper) {
     char digits[24];
     int n = 0;
     const char* set = upper ? "0123456789ABCDEF" : "0123456789abcdef";
     for (unsigned long v = value; v != 0; v /= base) digits[n++] = set[v % base];
-    if (spec.Precision != 0 && n == 0) digits[n++] = '0';  // "%.0d" of 0 prints nothing
+    if (directive.Precision != 0 && n == 0) digits[n++] = '0';  // "%.0d" of 0 prints nothing
 
     char prefix[3];
     int p = 0;
     if (negative)
         prefix[p++] = '-';
-    else if (spec.Flags & PLUS)
+    else if (directive.Flags & PLUS)
         prefix[p++] = '+';
-    else if (spec.Flags & SPACE)
+    else if (directive.Flags & SPACE)
         prefix[p++] = ' ';
-    if ((spec.Flags & ALT) && base == 16 && value != 0) {
+    if ((directive.Flags & ALT) && base == 16 && value != 0) {
         prefix[p++] = '0';
         prefix[p++] = upper ? 'X' : 'x';
     }
-    int zeros = spec.Precision > n ? spec.Precision - n : 0;
-    if ((spec.Flags & ALT) && base == 8 && zeros == 0 && (n == 0 || digits[n - 1] != '0'))
+    int zeros = directive.Precision > n ? directive.Precision - n : 0;
+    if ((directive.Flags & ALT) && base == 8 && zeros == 0 && (n == 0 || digits[n - 1] != '0'))
         zeros = 1;
-    int pad = spec.Width - p - zeros - n;
-    if ((spec.Flags & ZERO) && !(spec.Flags & LEFT) && spec.Precision < 0) {
+    int pad = directive.Width - p - zeros - n;
+    if ((directive.Flags & ZERO) && !(directive.Flags & LEFT) && directive.Precision < 0) {
         zeros += pad > 0 ? pad : 0;
         pad = 0;
     }
-    if (!(spec.Flags & LEFT)) Repeat(sink, count, ' ', pad);
+    if (!(directive.Flags & LEFT)) Repeat(sink, count, ' ', pad);
     Emit(sink, count, prefix, p);
     Repeat(sink, count, '0', zeros);
     while (n > 0) sink->Put(sink, digits[--n]), ++*count;
-    if (spec.Flags & LEFT) Repeat(sink, count, ' ', pad);
+    if (directive.Flags & LEFT) Repeat(sink, count, ' ', pad);
 }
 
 // A count from the format (digits) or from the arguments ('*').
@@ -108,30 +108,30 @@ int FormatTo(FORMATSINK* sink, const char* format, va_list args) {
             continue;
         }
         const char* start = f++;
-        SPEC spec = {0, 0, -1};
+        DIRECTIVE directive = {0, 0, -1};
         for (;; f++) {
             if (*f == '-')
-                spec.Flags |= LEFT;
+                directive.Flags |= LEFT;
             else if (*f == '0')
-                spec.Flags |= ZERO;
+                directive.Flags |= ZERO;
             else if (*f == '+')
-                spec.Flags |= PLUS;
+                directive.Flags |= PLUS;
             else if (*f == ' ')
-                spec.Flags |= SPACE;
+                directive.Flags |= SPACE;
             else if (*f == '#')
-                spec.Flags |= ALT;
+                directive.Flags |= ALT;
             else
                 break;
         }
-        spec.Width = ReadCount(&f, &ap);
-        if (spec.Width < 0) {  // a negative width from '*' means left-justified
-            spec.Flags |= LEFT;
-            spec.Width = -spec.Width;
+        directive.Width = ReadCount(&f, &ap);
+        if (directive.Width < 0) {  // a negative width from '*' means left-justified
+            directive.Flags |= LEFT;
+            directive.Width = -directive.Width;
         }
         if (*f == '.') {
             f++;
-            spec.Precision = ReadCount(&f, &ap);
-            if (spec.Precision < 0) spec.Precision = -1;
+            directive.Precision = ReadCount(&f, &ap);
+            if (directive.Precision < 0) directive.Precision = -1;
         }
         int length = 0;  // -2 hh, -1 h, 0 int, 1 long or size_t
         if (*f == 'h') {
@@ -148,7 +148,7 @@ int FormatTo(FORMATSINK* sink, const char* format, va_list args) {
                 if (length == -1) v = (short)v;
                 if (length == -2) v = (signed char)v;
                 unsigned long magnitude = v < 0 ? 0ul - (unsigned long)v : (unsigned long)v;
-                EmitNumber(sink, &count, spec, magnitude, v < 0, 10, 0);
+                EmitNumber(sink, &count, directive, magnitude, v < 0, 10, 0);
                 break;
             }
             case 'u':
@@ -159,19 +159,19 @@ int FormatTo(FORMATSINK* sink, const char* format, va_list args) {
                 if (length == -1) v = (unsigned short)v;
                 if (length == -2) v = (unsigned char)v;
                 unsigned base = *f == 'o' ? 8 : *f == 'u' ? 10 : 16;
-                EmitNumber(sink, &count, spec, v, 0, base, *f == 'X');
+                EmitNumber(sink, &count, directive, v, 0, base, *f == 'X');
                 break;
             }
             case 'c': {
                 char c = (char)va_arg(ap, int);
-                if (!(spec.Flags & LEFT)) Repeat(sink, &count, ' ', spec.Width - 1);
+                if (!(directive.Flags & LEFT)) Repeat(sink, &count, ' ', directive.Width - 1);
                 sink->Put(sink, c);
                 count++;
-                if (spec.Flags & LEFT) Repeat(sink, &count, ' ', spec.Width - 1);
+                if (directive.Flags & LEFT) Repeat(sink, &count, ' ', directive.Width - 1);
                 break;
             }
             case 's':
-                EmitString(sink, &count, spec, va_arg(ap, const char*));
+                EmitString(sink, &count, directive, va_arg(ap, const char*));
                 break;
             case '%':
                 sink->Put(sink, '%');
