@@ -16,16 +16,6 @@ namespace z7x {
 
 namespace {
 
-uint8_t hi(uint16_t r) {
-    return static_cast<uint8_t>(r >> 8);
-}
-uint8_t lo(uint16_t r) {
-    return static_cast<uint8_t>(r);
-}
-uint32_t linear(uint16_t segment, uint16_t offset) {
-    return (static_cast<uint32_t>(segment) << 4) + offset;
-}
-
 void ok(CpuRegs& regs) {
     regs.carry = false;
 }
@@ -52,7 +42,7 @@ std::string Dos::read_name(uint16_t segment, uint16_t offset) const {
     std::string name;
     // DOS takes at most a 128-byte path; a longer one is no name.
     for (uint16_t i = 0; i < 128; ++i) {
-        uint8_t c = machine_.read8(linear(segment, static_cast<uint16_t>(offset + i)));
+        uint8_t c = machine_.read8(real_address(segment, static_cast<uint16_t>(offset + i)));
         if (c == 0) return name;
         name += static_cast<char>(c);
     }
@@ -200,7 +190,7 @@ void Dos::read_handle(CpuRegs& regs) {
         }
     }
     for (size_t i = 0; i < data.size(); ++i)
-        machine_.write8(linear(regs.ds, static_cast<uint16_t>(regs.dx + i)), data[i]);
+        machine_.write8(real_address(regs.ds, static_cast<uint16_t>(regs.dx + i)), data[i]);
     regs.ax = static_cast<uint16_t>(data.size());
     ok(regs);
 }
@@ -211,7 +201,7 @@ void Dos::write_handle(CpuRegs& regs) {
     if (!h->writable) return fail(regs, doserr::kAccessDenied);
     std::vector<uint8_t> data(regs.cx);
     for (size_t i = 0; i < data.size(); ++i)
-        data[i] = machine_.read8(linear(regs.ds, static_cast<uint16_t>(regs.dx + i)));
+        data[i] = machine_.read8(real_address(regs.ds, static_cast<uint16_t>(regs.dx + i)));
     switch (h->kind) {
         case Handle::Console:
             for (uint8_t c : data) console_out(c);
@@ -336,7 +326,8 @@ bool Dos::handle_int21(CpuRegs& regs) {
             return true;
         case 0x09:  // string output up to '$'
             for (uint16_t i = 0; i < 0xFFFF; ++i) {
-                uint8_t c = machine_.read8(linear(regs.ds, static_cast<uint16_t>(regs.dx + i)));
+                uint8_t c =
+                    machine_.read8(real_address(regs.ds, static_cast<uint16_t>(regs.dx + i)));
                 if (c == kDollar) break;
                 console_out(c);
             }

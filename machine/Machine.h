@@ -25,6 +25,21 @@ struct CpuRegs {
     bool zero = false;  // INT 16h AH=01h/11h: set when no key is ready
 };
 
+// The halves of a 16-bit register, a register made of its halves, and the linear address of a
+// real-mode segment:offset (not wrapped at 1 MB: the memory accesses wrap it).
+constexpr uint8_t hi(uint16_t r) {
+    return static_cast<uint8_t>(r >> 8);
+}
+constexpr uint8_t lo(uint16_t r) {
+    return static_cast<uint8_t>(r);
+}
+constexpr uint16_t make_word(uint8_t high, uint8_t low) {
+    return static_cast<uint16_t>((high << 8) | low);
+}
+constexpr uint32_t real_address(uint16_t segment, uint16_t offset) {
+    return (static_cast<uint32_t>(segment) << 4) + offset;
+}
+
 struct MachineConfig {
     BoardConfig board;
     std::optional<int> codepage = 437;      // nullopt: INT 21h AX=6601h fails (carry set)

@@ -12,15 +12,6 @@
 namespace z7x {
 
 namespace {
-uint8_t hi(uint16_t r) {
-    return static_cast<uint8_t>(r >> 8);
-}
-uint8_t lo(uint16_t r) {
-    return static_cast<uint8_t>(r);
-}
-uint16_t make(uint8_t h, uint8_t l) {
-    return static_cast<uint16_t>((h << 8) | l);
-}
 constexpr uint16_t kVbeDone = 0x004F, kVbeFailed = 0x014F;
 }  // namespace
 
@@ -54,7 +45,7 @@ bool VideoBios::font_info(CpuRegs& regs) {
     regs.es = 0xC000;
     regs.bp = offset;
     regs.cx = static_cast<uint16_t>(mode_.char_height);
-    regs.dx = make(hi(regs.dx), static_cast<uint8_t>(mode_.rows - 1));
+    regs.dx = make_word(hi(regs.dx), static_cast<uint8_t>(mode_.rows - 1));
     return true;
 }
 
@@ -63,7 +54,7 @@ bool VideoBios::handle_int10(CpuRegs& regs) {
     switch (ah) {
         case 0x00:
             // The BIOS returns AL = 30h for the text modes, 20h otherwise, as VGA BIOSes do.
-            if (set_mode(al)) regs.ax = make(ah, mode_.graphics() ? 0x20 : 0x30);
+            if (set_mode(al)) regs.ax = make_word(ah, mode_.graphics() ? 0x20 : 0x30);
             return true;
         case 0x01:
             set_cursor_shape(hi(regs.cx), lo(regs.cx));
@@ -73,9 +64,9 @@ bool VideoBios::handle_int10(CpuRegs& regs) {
             return true;
         case 0x03: {
             int page = hi(regs.bx) & 7;
-            regs.dx = make(static_cast<uint8_t>(cursor_row(page)),
-                           static_cast<uint8_t>(cursor_col(page)));
-            regs.cx = make(bda8(bda::kCursorShape + 1), bda8(bda::kCursorShape));
+            regs.dx = make_word(static_cast<uint8_t>(cursor_row(page)),
+                                static_cast<uint8_t>(cursor_col(page)));
+            regs.cx = make_word(bda8(bda::kCursorShape + 1), bda8(bda::kCursorShape));
             regs.ax = 0;
             return true;
         }
@@ -98,9 +89,9 @@ bool VideoBios::handle_int10(CpuRegs& regs) {
             teletype(al, lo(regs.bx));
             return true;
         case 0x0F:
-            regs.ax = make(static_cast<uint8_t>(mode_.cols),
-                           bda8(bda::kMode) | (bda8(bda::kVideoControl) & 0x80));
-            regs.bx = make(static_cast<uint8_t>(active_page()), lo(regs.bx));
+            regs.ax = make_word(static_cast<uint8_t>(mode_.cols),
+                                bda8(bda::kMode) | (bda8(bda::kVideoControl) & 0x80));
+            regs.bx = make_word(static_cast<uint8_t>(active_page()), lo(regs.bx));
             return true;
         case 0x11:
             return al == 0x30 && font_info(regs);
@@ -116,7 +107,7 @@ bool VideoBios::handle_int10(CpuRegs& regs) {
         case 0x4B:
             // Present only when the board's BIOS has the extension.
             if (al != 0x80 || !machine_.config().vbios_4b80_al) return false;
-            regs.ax = make(ah, 0xAA);
+            regs.ax = make_word(ah, 0xAA);
             return true;
         case 0x4F:
             switch (al) {
@@ -142,7 +133,7 @@ bool VideoBios::handle_int10(CpuRegs& regs) {
             }
         case 0x50:
             if (al != 0x01 || !machine_.config().vbios_5001_bx) return false;
-            regs.ax = make(ah, 0x00);
+            regs.ax = make_word(ah, 0x00);
             regs.bx = *machine_.config().vbios_5001_bx;
             return true;
         default:
@@ -152,7 +143,7 @@ bool VideoBios::handle_int10(CpuRegs& regs) {
 
 bool VideoBios::handle_int7a(CpuRegs& regs) {
     if (lo(regs.ax) != 0x08 || !machine_.config().vbios_4b80_al) return false;
-    regs.ax = make(hi(regs.ax), *machine_.config().vbios_4b80_al);
+    regs.ax = make_word(hi(regs.ax), *machine_.config().vbios_4b80_al);
     return true;
 }
 
@@ -168,7 +159,7 @@ void VideoBios::vbe_info(CpuRegs& regs) {
     // A VBE 1.2 information block at ES:DI: signature, version, the OEM string and the mode
     // list, both kept inside the block's reserved area.
     auto& ram = machine_.conventional_memory();
-    uint32_t base = (static_cast<uint32_t>(regs.es) << 4) + regs.di;
+    uint32_t base = real_address(regs.es, regs.di);
     if (base + 256 > ram.size()) {
         regs.ax = kVbeFailed;
         return;
@@ -196,7 +187,7 @@ void VideoBios::vbe_info(CpuRegs& regs) {
 void VideoBios::vbe_mode_info(CpuRegs& regs) {
     const VesaMode* v = find_vesa_mode(regs.cx & 0x3FFF);
     auto& ram = machine_.conventional_memory();
-    uint32_t base = (static_cast<uint32_t>(regs.es) << 4) + regs.di;
+    uint32_t base = real_address(regs.es, regs.di);
     if (!v || base + 256 > ram.size()) {
         regs.ax = kVbeFailed;
         return;

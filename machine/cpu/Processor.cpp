@@ -381,7 +381,7 @@ struct Processor::Impl {
     void interrupt(uint32_t vector) {
         sync_interrupt_flag();
         const uint16_t cs = reg16(UC_X86_REG_CS), ip = reg16(UC_X86_REG_IP);
-        const uint32_t next = (static_cast<uint32_t>(cs) << 4) + ip;
+        const uint32_t next = real_address(cs, ip);
         // An INT instruction leaves IP after itself; an exception at the faulting instruction.
         const bool instruction =
             ip >= 2 && byte_at(next - 2) == 0xCD && byte_at(next - 1) == vector;
@@ -448,14 +448,14 @@ struct Processor::Impl {
         const auto sp = static_cast<uint16_t>(reg16(UC_X86_REG_SP) - 2);
         set_reg(UC_X86_REG_SP, sp);
         const uint8_t bytes[] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
-        uc_mem_write(uc, (static_cast<uint32_t>(reg16(UC_X86_REG_SS)) << 4) + sp, bytes, 2);
+        uc_mem_write(uc, real_address(reg16(UC_X86_REG_SS), sp), bytes, 2);
     }
 
     // ---- Running ---------------------------------------------------------------------------
     // Why the engine stopped, as the one-line fault message; nullopt when it may go on.
     std::optional<std::string> stop_reason(uc_err e) {
         uint16_t cs = reg16(UC_X86_REG_CS), ip = reg16(UC_X86_REG_IP);
-        const uint32_t pc = (static_cast<uint32_t>(cs) << 4) + ip;
+        const uint32_t pc = real_address(cs, ip);
         if (bad_access) cs = bad_access->cs, ip = bad_access->ip;
         const std::string at = "the PC stopped: the processor faulted at " + where(cs, ip) + ": ";
         const auto address = [&] {
@@ -504,8 +504,7 @@ struct Processor::Impl {
         watch_stack(s.ss);
         for (;;) {
             bad_access.reset();
-            const uint32_t pc =
-                (static_cast<uint32_t>(reg16(UC_X86_REG_CS)) << 4) + reg16(UC_X86_REG_IP);
+            const uint32_t pc = real_address(reg16(UC_X86_REG_CS), reg16(UC_X86_REG_IP));
             const uc_err e = uc_emu_start(uc, pc, 0xFFFFFFFF, 0, 0);
             if (pending) std::rethrow_exception(pending);
             if (fault) throw MachineStopped{*fault};

@@ -57,9 +57,7 @@ class Memory {
     uint8_t* linear(uint32_t a) { return ram_.data() + a; }
 
   private:
-    static uint32_t at(uint16_t seg, uint16_t off) {
-        return (static_cast<uint32_t>(seg) << 4) + off;
-    }
+    static uint32_t at(uint16_t seg, uint16_t off) { return real_address(seg, off); }
     std::vector<uint8_t>& ram_;
 };
 
@@ -193,9 +191,9 @@ std::variant<ProgramStart, std::string> load_program(Machine& machine, const Dos
         s.ss = static_cast<uint16_t>(load + program.ss);
         s.sp = program.sp;
     } else {
-        std::memcpy(mem.linear((static_cast<uint32_t>(s.psp) << 4) + 0x100), program.image.data(),
+        std::memcpy(mem.linear(real_address(s.psp, 0x100)), program.image.data(),
                     program.image.size());
-        s.image = (static_cast<uint32_t>(s.psp) << 4) + 0x100;
+        s.image = real_address(s.psp, 0x100);
         s.cs = s.ss = s.psp;
         s.ip = 0x100;
         s.sp = 0xFFFE;  // a zero word on the stack: a near RET reaches the PSP's INT 20h

@@ -11,10 +11,6 @@
 namespace z7x {
 namespace {
 Machine* g_machine = nullptr;
-
-uint32_t linear(uint16_t segment, uint16_t offset) {
-    return ((static_cast<uint32_t>(segment) << 4) + offset) & 0xFFFFF;
-}
 }  // namespace
 
 void bind_machine(Machine* machine) {
@@ -42,10 +38,10 @@ void PortOutW(uint16_t port, uint16_t value) {
 }
 
 uint8_t MemReadB(uint16_t segment, uint16_t offset) {
-    return g_machine ? g_machine->read8(z7x::linear(segment, offset)) : 0xFF;
+    return g_machine ? g_machine->read8(z7x::real_address(segment, offset)) : 0xFF;
 }
 void MemWriteB(uint16_t segment, uint16_t offset, uint8_t value) {
-    if (g_machine) g_machine->write8(z7x::linear(segment, offset), value);
+    if (g_machine) g_machine->write8(z7x::real_address(segment, offset), value);
 }
 uint16_t MemReadW(uint16_t segment, uint16_t offset) {
     uint8_t low = MemReadB(segment, offset);
@@ -63,8 +59,9 @@ void MemCopyTo(uint16_t segment, uint16_t offset, const void* source, uint16_t c
     if (!g_machine || !source || count == 0) return;
     const auto* from = static_cast<const uint8_t*>(source);
     const size_t first = std::min<size_t>(count, 0x10000 - offset);
-    g_machine->write_block(z7x::linear(segment, offset), from, first);
-    if (first < count) g_machine->write_block(z7x::linear(segment, 0), from + first, count - first);
+    g_machine->write_block(z7x::real_address(segment, offset), from, first);
+    if (first < count)
+        g_machine->write_block(z7x::real_address(segment, 0), from + first, count - first);
 }
 void MemCopyFrom(void* destination, uint16_t segment, uint16_t offset, uint16_t count) {
     if (!destination || count == 0) return;
@@ -74,8 +71,9 @@ void MemCopyFrom(void* destination, uint16_t segment, uint16_t offset, uint16_t 
         return;
     }
     const size_t first = std::min<size_t>(count, 0x10000 - offset);
-    g_machine->read_block(z7x::linear(segment, offset), to, first);
-    if (first < count) g_machine->read_block(z7x::linear(segment, 0), to + first, count - first);
+    g_machine->read_block(z7x::real_address(segment, offset), to, first);
+    if (first < count)
+        g_machine->read_block(z7x::real_address(segment, 0), to + first, count - first);
 }
 
 void CallInterrupt(int vector, INTREGS* regs) {
