@@ -2,6 +2,7 @@
 #include "frontend/Recorder.h"
 
 #include <cstdio>
+#include <string>
 #include <system_error>
 
 #include "frontend/Png.h"
@@ -73,9 +74,18 @@ std::function<void(std::string_view)> Recorder::trace_sink() {
     constexpr size_t kTraceBlock = 1 << 20;
     trace_buffer_.reserve(kTraceBlock + 128);
     return [this](std::string_view line) {
-        if (!trace_ok_) return;
+        if (!trace_ok_ || trace_full_) return;
+        std::string last;
+        if (trace_bytes_ + line.size() + 1 > trace_limit_) {
+            // A run that goes on for ever would fill the disk: the trace ends here, saying so.
+            trace_full_ = true;
+            last = "trace ends: the file reached its limit of " + std::to_string(trace_limit_) +
+                   " bytes; the run went on";
+            line = last;
+        }
         trace_buffer_.append(line);
         trace_buffer_.push_back('\n');
+        trace_bytes_ += line.size() + 1;
         if (trace_buffer_.size() >= kTraceBlock) flush_trace();
     };
 }

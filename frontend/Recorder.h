@@ -2,6 +2,7 @@
 // monitor view) and the trace file of a run.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -23,7 +24,11 @@ struct RecorderOutputs {
 
 class Recorder : public MachineObserver {
   public:
-    explicit Recorder(Machine& machine) : machine_(machine) {}
+    // The trace file's size past which it ends with a line saying so (the run goes on untraced).
+    static constexpr uint64_t kTraceLimitBytes = uint64_t{256} << 20;
+
+    explicit Recorder(Machine& machine, uint64_t trace_limit = kTraceLimitBytes)
+        : machine_(machine), trace_limit_(trace_limit) {}
 
     // Creates the files and folders; false (with errors()) when one cannot be written.
     bool open(const RecorderOutputs& outputs);
@@ -56,6 +61,9 @@ class Recorder : public MachineObserver {
     std::ofstream screens_file_, trace_file_;
     // Trace lines gather here and go to the file in large blocks.
     std::string trace_buffer_;
+    uint64_t trace_limit_;
+    uint64_t trace_bytes_ = 0;  // lines taken so far, in the file or the buffer
+    bool trace_full_ = false;   // the last line said the trace ends there
     bool screens_ok_ = false, png_ok_ = false, monitor_ok_ = false, trace_ok_ = false;
     int screens_ = 0, pictures_ = 0;
     bool finished_ = false;

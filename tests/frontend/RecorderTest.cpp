@@ -104,5 +104,28 @@ TEST_F(RecorderTest, AnOutputThatCannotBeMadeIsReported) {
     EXPECT_NE(recorder.errors()[0].find("s.txt"), std::string::npos);
 }
 
+// A run that goes on for ever must not fill the disk: past its limit the trace ends with a line
+// that says so, and the run goes on. The limit falls inside a line, on a line's end, and one
+// byte after it.
+TEST_F(RecorderTest, TraceEndsWithALineAtItsLimit) {
+    const std::string line = "out 3ce ff";  // 11 bytes with its line feed
+    const std::string last = "trace ends: the file reached its limit of ";
+    for (uint64_t limit : {100u, 110u, 111u}) {
+        Machine machine(MachineConfig{});
+        Recorder recorder(machine, limit);
+        ASSERT_TRUE(recorder.open({.trace = dir_ / "trace.txt"}));
+        machine.set_trace(recorder.trace_sink());
+        for (int i = 0; i < 1000; ++i) machine.out8(0x3CE, 0xFF);
+        machine.set_trace({});
+        recorder.finish();
+        EXPECT_TRUE(recorder.errors().empty()) << limit << ": a full trace is not a failed one";
+        const std::vector<std::string> lines = lines_of(test::slurp(dir_ / "trace.txt"));
+        const size_t kept = static_cast<size_t>(limit / (line.size() + 1));
+        ASSERT_EQ(lines.size(), kept + 1) << limit;
+        for (size_t i = 0; i < kept; ++i) EXPECT_EQ(lines[i], line) << limit << ": line " << i;
+        EXPECT_EQ(lines.back(), last + std::to_string(limit) + " bytes; the run went on") << limit;
+    }
+}
+
 }  // namespace
 }  // namespace z7x
