@@ -1,6 +1,10 @@
 // The host run: options, the simulated PC, the program, the recorders, the exit status.
 #include "frontend/Runner.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -86,6 +90,48 @@ FileText read_file(const fs::path& file, size_t max = kMaxInputBytes) {
     return {std::move(text), ""};
 }
 
+// A regular file's contents, at most `max` bytes. Opened without waiting (a FIFO with no writer
+// would block the open for ever) and refused unless it is a regular file, found on the open
+// descriptor itself.
+FileText read_regular_file(const fs::path& file, size_t max) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ENOENT) return {std::nullopt, "no such file"};
+        return {std::nullopt, std::string("cannot be read (") + std::strerror(error) + ")"};
+    }
+    struct stat st {};
+    std::string why;
+    if (::fstat(fd, &st) != 0)
+        why = "cannot be read";
+    else if (S_ISDIR(st.st_mode))
+        why = "it is a folder, not a file";
+    else if (!S_ISREG(st.st_mode))
+        why = "not a regular file (a FIFO, a socket or a device)";
+    std::string text;
+    if (why.empty()) {
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        char buf[65536];
+        for (;;) {
+            const ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                why = "cannot be read";
+                break;
+            }
+            if (n == 0) break;
+            text.append(buf, static_cast<size_t>(n));
+            if (text.size() > max) {
+                why = "more than " + std::to_string(max) + " bytes";
+                break;
+            }
+        }
+    }
+    ::close(fd);
+    if (!why.empty()) return {std::nullopt, why};
+    return {std::move(text), ""};
+}
+
 // Whether `file` can be written, found before anything runs by creating and removing a file in
 // its folder; the reason when it cannot.
 std::optional<std::string> cannot_write(const fs::path& file) {
@@ -136,7 +182,7 @@ struct Inputs {
 bool read_dos_program(const HostOptions& o, Inputs& in) {
     const std::string option = "bad host option --dos-program=" + o.dos_program->string() + ": ";
     // Nothing larger than conventional memory can be a program that DOS loads.
-    FileText bytes = read_file(*o.dos_program, Machine::kConventionalBytes);
+    FileText bytes = read_regular_file(*o.dos_program, Machine::kConventionalBytes);
     if (!bytes.text) {
         complain(option + bytes.why);
         return false;

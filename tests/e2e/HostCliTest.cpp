@@ -1,6 +1,7 @@
 // The host command line of the z7x binary: help, bad options, the key script running out and
 // output files that cannot be written, each with its exit status.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 
@@ -42,6 +43,9 @@ TEST(HostCli, BadHostOptionsExitTwoAndRunNothing) {
     run.write_file("bad.json", "{\"gc\": {\"0x13\": 999}}");
     run.write_file("broken.json", "{\"gc\": ");
     const std::string c = run.drive_c().string() + "/";
+    // A FIFO without a writer would block an ordinary open for ever.
+    const std::string fifo = (run.dir() / "fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     struct Case {
         std::vector<std::string> args;
         std::string named;  // standard error names this
@@ -62,6 +66,11 @@ TEST(HostCli, BadHostOptionsExitTwoAndRunNothing) {
         {{"--state=/dev/zero", kQuit}, "/dev/zero"},
         {{"--rom=/dev/zero"}, "--rom=/dev/zero"},
         {{"--keys-file=/dev/zero"}, "--keys-file=/dev/zero"},
+        // A DOS program is a regular file: a FIFO or a device is refused without being read.
+        {{"--dos-program=" + fifo, kQuit}, "not a regular file"},
+        {{"--dos-program=/dev/zero", kQuit}, "not a regular file"},
+        {{"--dos-program=/dev/null", kQuit}, "not a regular file"},
+        {{"--dos-program=" + c, kQuit}, "is a folder"},
         // Each says why, in words.
         {{"--drive-c=" + c + "short.rom", kQuit}, "is not a folder"},
         {{"--rom=" + c + "missing.rom"}, "no such file"},
