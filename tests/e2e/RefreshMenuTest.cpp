@@ -82,7 +82,7 @@ TEST(RefreshMenu, OverviewRequestFromMenuToTheNextBoot) {
     EXPECT_EQ(Gc(b.state, "0x28") & 3, 0);
 }
 
-// The refresh listing of Part 1.3 as it stands on rows 2 to 9 from column 5.
+// The refresh listing as it stands on rows 2 to 9 from column 5.
 const char* const kListing[8] = {
     " This monitor now is in advanced monitor type for more functions  ",
     " You can choose what refresh rate is for a determined resolution  ",
