@@ -40,7 +40,7 @@ void MemoryTest(Window* cWCallingWindow, int iArgument) {
     GcWrite(GC_PROTECT, PROTECT_ALL);
     int SegmentCnt = SegmentsOfSizeField[GcRead(GC_MEMORY_FEATURE) & GC_MEMORY_SIZE_BITS];
 
-    if (!Test.EnterTestMode()) return;
+    if (!Test.EnterTestMode(iArgument)) return;
     GcWrite(GC_PROTECT, PROTECT_OPEN);
     DisableInterrupts();
     for (int p = 0; p < 2; p++) {
@@ -72,7 +72,7 @@ static const int PALETTE_ENTRIES = 256;
 
 void RAMDACTest(Window* cWCallingWindow, int iArgument) {
     Diagnostic Test(&RAMDACTestFrame, &RAMDACTestMessage, RAMDACTestError);
-    if (!Test.EnterTestMode()) return;
+    if (!Test.EnterTestMode(iArgument)) return;
     DisableInterrupts();
     for (int p = 0; p < 2; p++) {
         const unsigned char* pColor = pattern_6[p];

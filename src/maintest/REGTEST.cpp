@@ -292,7 +292,7 @@ static void TestGroupPass(Diagnostic* pTest, const REGGROUP* pGroup, unsigned uV
 
 static void RunRegisterTest(const REGTEST* pDescription, Window* cWCallingWindow, int iArgument) {
     Diagnostic Test(pDescription->pFrame, pDescription->pMessage, pDescription->pszPrefix);
-    if (!Test.EnterTestMode()) return;
+    if (!Test.EnterTestMode(iArgument)) return;
     DisableInterrupts();
     if (pDescription->Start) pDescription->Start();
     int bStop = 0;

@@ -43,8 +43,8 @@ Diagnostic::Diagnostic(const FRAME* pStaticFrame, const MESSAGE* pStaticMessage,
     ErrorMessageString256[0] = 0;
 }
 
-int Diagnostic::EnterTestMode() {
-    if (!TestModeProlog(TEST_MODE)) return 0;
+int Diagnostic::EnterTestMode(int iArgument) {
+    if (!TestModeProlog(TEST_MODE, iArgument)) return 0;
     ScreenOff();
     return 1;
 }

@@ -23,8 +23,9 @@ class Diagnostic {
     Diagnostic(const FRAME* pStaticFrame, const MESSAGE* pStaticMessage, const char* pszPrefix);
 
     // Sets VESA mode 101h through the mode-test frame and blanks the display. 0 when the frame
-    // could not be had (it has told the user already); the test then returns at once.
-    int EnterTestMode();
+    // could not be had (it has told the user already, pausing as iArgument says); the test then
+    // returns at once.
+    int EnterTestMode(int iArgument);
 
     // One mismatch, and its entry while there is room for one: the prefix, then the numbers
     // in lower-case hexadecimal.

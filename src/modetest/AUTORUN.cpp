@@ -118,12 +118,15 @@ void RunLog() {
     }
 }
 
-void ShowNoSupportForMode() {
+void ShowNoSupportForMode(int iArgument) {
     MESSAGE errorMessage = {" No support for this mode !! ", 0x1E};
     FRAME errorFrame = {10, 5, 45, 6, 2, 0x1F, FALSE, 0x20};
     Window ErrorWindow(&errorMessage, 0, &errorFrame, 0);
     ErrorWindow.ShowWindow(TRUE, FALSE);
-    ConsoleGetch();
+    if (iArgument == 0)
+        ConsoleGetch();
+    else
+        DelayTime(iArgument == 1 ? 3 : iArgument);
     ErrorWindow.ShowWindow(FALSE, FALSE);
 }
 
@@ -138,7 +141,7 @@ int GetValidModeNo(unsigned char* pszModeNo) {
         } else if (ch >= 'A' && ch <= 'F') {
             digit = ch - 'A' + 10;
         } else {
-            ShowNoSupportForMode();
+            ShowNoSupportForMode(0);
             ExitProgram(0);
         }
         result = (uint16_t)(result + digit * weight);  // 16 bits: only the last four digits count

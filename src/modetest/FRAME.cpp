@@ -45,7 +45,7 @@ void WaitForUser() {
 
 }  // namespace
 
-int TestModeProlog(int ModeNum) {
+int TestModeProlog(int ModeNum, int iArgument) {
     Buffer = (unsigned char*)HeapAlloc(SCREEN_BYTES);
     if (!Buffer) {
         ConsoleWrite("Allocation Failed ...\n");
@@ -53,7 +53,12 @@ int TestModeProlog(int ModeNum) {
         return 0;
     }
     ConsoleSaveRect(1, 1, 80, 25, Buffer);
-    SetMode(ModeNum);
+    if (!SetMode(ModeNum)) {
+        // Nothing to draw into: back to the menus and say why.
+        TestModeEpilog();
+        ShowNoSupportForMode(iArgument);
+        return 0;
+    }
     if (CRTCTable) {
         if (iWhatChip == CHIP_Z7730)
             setcrtc7730(ModeNum, 0);

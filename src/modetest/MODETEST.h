@@ -9,7 +9,8 @@
 #include "window/WINDOW.h"
 
 // ---- Video mode set ----------------------------------------------------------------------
-void SetMode(int ModeNum);
+// 1 when the video BIOS set the mode, 0 when it refused it.
+int SetMode(int ModeNum);
 
 // ---- Test frame --------------------------------------------------------------------------
 // The run flags of the menu runs.
@@ -23,7 +24,10 @@ extern FARPTR gfpVideoBase;  // A000h:0000h, the graphics window
 extern int gbInitial;
 extern int gBytePerPixel, gDeltaScan;
 
-int TestModeProlog(int ModeNum);
+// 1 when the mode is set for the test; 0 when no screen copy could be had, or when the BIOS
+// refused the mode: the menu screen is then back as it was and a window says so for the pause
+// of iArgument (the test's pause argument). After 0 the test returns at once.
+int TestModeProlog(int ModeNum, int iArgument);
 void TestModeEpilog();
 void PauseOrNotWithMessage(int iArgument);
 void PauseOrNotWithoutMessage(int iArgument);
@@ -103,8 +107,9 @@ void GraphicAutoTest(int iFlag);
 void BarTest(unsigned char* pszString);
 void RunLog();
 int GetValidModeNo(unsigned char* pszModeNo);
-// " No support for this mode !! " in a window until a key is read.
-void ShowNoSupportForMode();
+// " No support for this mode !! " in a window for a pause: iArgument 0 until a key is read
+// (the console read), otherwise the delay of that pause argument.
+void ShowNoSupportForMode(int iArgument);
 void VGAAndACCAutoTest(int iArgument);
 void AutoTextTestFunction(Window* cWCallingWindow, int iArgument);
 void AutoGraphicTestFunction(Window* cWCallingWindow, int iArgument);

@@ -151,7 +151,7 @@ void DrawMode11Halves() {
 // ---- The skeletons ------------------------------------------------------------------------
 
 void RunCharTest(const CHARTEST* test, int iArgument) {
-    if (!TestModeProlog(test->Mode)) return;
+    if (!TestModeProlog(test->Mode, iArgument)) return;
     ConsolePrintf("%s", test->Header);
     ShowChar(test->Row, test->Col);
     if (test->Pause == WITH_MESSAGE)
@@ -162,7 +162,7 @@ void RunCharTest(const CHARTEST* test, int iArgument) {
 }
 
 void RunBarTest(const BARTEST* test, int iArgument) {
-    if (!TestModeProlog(test->Mode)) return;
+    if (!TestModeProlog(test->Mode, iArgument)) return;
     if (test->Mode >= 0x50) ConsolePrintf("%s", "\n\t\t");
     ConsolePrintf("%s", test->Header);
     PrintPauseMessage(iArgument);
@@ -172,7 +172,7 @@ void RunBarTest(const BARTEST* test, int iArgument) {
 }
 
 void RunFixedTest(const FIXEDTEST* test, int iArgument) {
-    if (!TestModeProlog(test->Mode)) return;
+    if (!TestModeProlog(test->Mode, iArgument)) return;
     ConsolePrintf("%s", test->Header);
     PrintPauseMessage(iArgument);
     test->Draw();
@@ -182,7 +182,7 @@ void RunFixedTest(const FIXEDTEST* test, int iArgument) {
 
 // A record that cannot be allocated leaves out the drawing; caption, pause and epilog follow.
 void RunPlanarTest(const PLANARTEST* test, int iArgument) {
-    if (!TestModeProlog(test->Mode)) return;
+    if (!TestModeProlog(test->Mode, iArgument)) return;
     Plane = (PLANE*)HeapAlloc(sizeof(PLANE));
     ConsolePrintf("%s", test->Header);
     PrintPauseMessage(iArgument);
@@ -197,7 +197,7 @@ void RunPlanarTest(const PLANARTEST* test, int iArgument) {
 }
 
 void RunGridTest(const GRIDTEST* test, int iArgument) {
-    if (!TestModeProlog(test->Mode)) return;
+    if (!TestModeProlog(test->Mode, iArgument)) return;
     PackAge = (PACKAGE*)HeapAlloc(sizeof(PACKAGE));
     if (PackAge) {
         *PackAge = test->Values;
@@ -214,7 +214,7 @@ void RunGridTest(const GRIDTEST* test, int iArgument) {
 // HiColorShow draws the caption and makes the pause itself; without a record the pattern is
 // left out and the caption and pause still come, from the test's own values.
 void RunHiColorTest(const HICOLOR* values, int iArgument) {
-    if (!TestModeProlog(values->ModeNo)) return;
+    if (!TestModeProlog(values->ModeNo, iArgument)) return;
     HiColor = (HICOLOR*)HeapAlloc(sizeof(HICOLOR));
     if (HiColor) {
         *HiColor = *values;

@@ -119,8 +119,8 @@ LEAF(NullAbout, "About Z7x", 0x1F, ShowAboutMessage)
 // Longest title: "Mode " 5 + 11 + "Resolution " 11 + 11 + "Color " 6 + 7 + "Memory 16.8M".
 enum { MODE_TITLE_SIZE = 64, MODE_TITLE_COLOR = 0x2F };
 
-#define STANDARD_INDEX(label, res, colors, mem) STANDARD_##label,
-#define EXTENDED_INDEX(label, res, colors, mem) EXTENDED_##label,
+#define STANDARD_INDEX(label, ...) STANDARD_##label,
+#define EXTENDED_INDEX(label, ...) EXTENDED_##label,
 enum { Z7X_STANDARD_MODES(STANDARD_INDEX) };
 enum { Z7X_EXTENDED_MODES(EXTENDED_INDEX) };
 
@@ -130,38 +130,49 @@ struct MODEROW {
     const char* Colors;
     const char* Memory;
 };
-#define MODE_ROW(label, res, colors, mem) {#label, res, colors, mem},
-static const MODEROW StandardModeRows[STANDARD_MODE_COUNT] = {Z7X_STANDARD_MODES(MODE_ROW)};
-static const MODEROW ExtendedModeRows[EXTENDED_MODE_COUNT] = {Z7X_EXTENDED_MODES(MODE_ROW)};
+#define STANDARD_ROW(label, res, colors, mem) {#label, res, colors, mem},
+#define EXTENDED_ROW(label, width, height, colors, mem, bits) \
+    {#label, #width "x" #height, colors, mem},
+static const MODEROW StandardModeRows[STANDARD_MODE_COUNT] = {Z7X_STANDARD_MODES(STANDARD_ROW)};
+static const MODEROW ExtendedModeRows[EXTENDED_MODE_COUNT] = {Z7X_EXTENDED_MODES(EXTENDED_ROW)};
+
+// The bytes of video memory each extended mode's picture takes.
+#define EXTENDED_BYTES(label, width, height, colors, mem, bits) (uint32_t) width *height *bits / 8,
+static const uint32_t ExtendedModeBytes[EXTENDED_MODE_COUNT] = {Z7X_EXTENDED_MODES(EXTENDED_BYTES)};
 
 static char TextModeText[STANDARD_MODE_COUNT][MODE_TITLE_SIZE];
 static char GraphicModeText[STANDARD_MODE_COUNT][MODE_TITLE_SIZE];
 static char GraphicModeMoreText[EXTENDED_MODE_COUNT][MODE_TITLE_SIZE];
 
-#define TEXT_TITLE(label, res, colors, mem) {TextModeText[STANDARD_##label], MODE_TITLE_COLOR},
-#define GRAPHIC_TITLE(label, res, colors, mem) \
-    {GraphicModeText[STANDARD_##label], MODE_TITLE_COLOR},
-#define MORE_TITLE(label, res, colors, mem) \
-    {GraphicModeMoreText[EXTENDED_##label], MODE_TITLE_COLOR},
+#define TEXT_TITLE(label, ...) {TextModeText[STANDARD_##label], MODE_TITLE_COLOR},
+#define GRAPHIC_TITLE(label, ...) {GraphicModeText[STANDARD_##label], MODE_TITLE_COLOR},
+#define MORE_TITLE(label, ...) {GraphicModeMoreText[EXTENDED_##label], MODE_TITLE_COLOR},
 static MESSAGE TextModeTitles[STANDARD_MODE_COUNT] = {Z7X_STANDARD_MODES(TEXT_TITLE)};
 static MESSAGE GraphicModeTitles[STANDARD_MODE_COUNT] = {Z7X_STANDARD_MODES(GRAPHIC_TITLE)};
 static MESSAGE GraphicModeMoreTitles[EXTENDED_MODE_COUNT] = {Z7X_EXTENDED_MODES(MORE_TITLE)};
 
-#define TEXT_ITEM(label, res, colors, mem) \
+#define TEXT_ITEM(label, ...) \
     Window TextMode##label(0, &TextModeTitles[STANDARD_##label], 0, TextTestMode##label);
-#define GRAPHIC_ITEM(label, res, colors, mem) \
+#define GRAPHIC_ITEM(label, ...) \
     Window GraphicMode##label(0, &GraphicModeTitles[STANDARD_##label], 0, TestMode##label);
-#define MORE_ITEM(label, res, colors, mem) \
+#define MORE_ITEM(label, ...) \
     Window GraphicMode##label(0, &GraphicModeMoreTitles[EXTENDED_##label], 0, TestMode##label);
 Z7X_STANDARD_MODES(TEXT_ITEM)
 Z7X_STANDARD_MODES(GRAPHIC_ITEM)
 Z7X_EXTENDED_MODES(MORE_ITEM)
 
-#define TEXT_POINTER(label, res, colors, mem) &TextMode##label,
-#define GRAPHIC_POINTER(label, res, colors, mem) &GraphicMode##label,
+#define GRAPHIC_POINTER(label, ...) &GraphicMode##label,
+#define TEXT_POINTER(label, ...) &TextMode##label,
 Window* const TextModeItems[STANDARD_MODE_COUNT] = {Z7X_STANDARD_MODES(TEXT_POINTER)};
 Window* const GraphicModeItems[STANDARD_MODE_COUNT] = {Z7X_STANDARD_MODES(GRAPHIC_POINTER)};
 Window* const GraphicModeMoreItems[EXTENDED_MODE_COUNT] = {Z7X_EXTENDED_MODES(GRAPHIC_POINTER)};
+
+int MemoryRequire(const Window* pItem, int iTempRAMSize) {
+    const uint32_t uMemory = (uint32_t)512 * 1024 << (iTempRAMSize & 3);
+    for (int i = 0; i < EXTENDED_MODE_COUNT; i++)
+        if (GraphicModeMoreItems[i] == pItem) return ExtendedModeBytes[i] <= uMemory ? 1 : 0;
+    return 1;
+}
 
 static void MakeTextTitle(char* pszTitle, const MODEROW* pRow) {
     StrPrintf(pszTitle, MODE_TITLE_SIZE, "Mode %-4sResolution %-9sColor %-5sMemory %s", pRow->Label,

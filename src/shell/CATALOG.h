@@ -27,14 +27,15 @@ extern Window CRTCRegisterTestWindow, R3CERegisterTestWindow;
 // Other items of Main.
 extern Window NullMessage, NullAbout;
 
-// Mode-test items. One row per mode: label, resolution, colours, memory needed. The item
-// titles are made from these rows when the program loads:
+// Mode-test items. The item titles are made from these rows when the program loads:
 //   text test:     "Mode " label:4 "Resolution " resolution:9 "Color " colours:5 "Memory " memory
 //   graphics test: "Mode " label:5 "Resolution " resolution:11 "Color " colours:7 "Memory " memory
-// (fields left-aligned and padded with blanks). The memory tag ends the title; MemoryRequire
-// and the bar test read it there.
+// (fields left-aligned and padded with blanks). The bar test finds an item by the "Mode " label
+// that begins its title. The memory tag that ends it is a label for the user: whether the board
+// can show the mode is its picture's size against the memory (MemoryRequire).
 // Standard modes: a text-test item (TextMode<label>, function TextTestMode<label>) in TextTest
 // and a graphics-test item (GraphicMode<label>, function TestMode<label>) in GraphicTest.
+// Columns: label, resolution, colours, memory tag.
 #define Z7X_STANDARD_MODES(X)     \
     X(0, "40x25", "16", "1M")     \
     X(1, "40x25", "16", "1M")     \
@@ -55,29 +56,31 @@ extern Window NullMessage, NullAbout;
     X(51, "132x25", "16", "1M")   \
     X(52, "132x50", "16", "1M")
 // Extended modes: graphics-test items only, the candidates of GraphicTestMore, in menu order.
-#define Z7X_EXTENDED_MODES(X)         \
-    X(101, "640x480", "256", "1M")    \
-    X(102, "800x600", "16", "1M")     \
-    X(103, "800x600", "256", "1M")    \
-    X(104, "1024x768", "16", "1M")    \
-    X(105, "1024x768", "256", "1M")   \
-    X(106, "1280x1024", "16", "1M")   \
-    X(107, "1280x1024", "256", "2M")  \
-    X(110, "640x480", "32K", "1M")    \
-    X(111, "640x480", "64K", "1M")    \
-    X(112, "640x480", "16.8M", "1M")  \
-    X(113, "800x600", "32K", "1M")    \
-    X(114, "800x600", "64K", "1M")    \
-    X(115, "800x600", "16.8M", "2M")  \
-    X(116, "1024x768", "32K", "2M")   \
-    X(117, "1024x768", "64K", "2M")   \
-    X(118, "1024x768", "16.8M", "4M") \
-    X(119, "1280x1024", "32K", "4M")  \
-    X(11A, "1280x1024", "64K", "4M")  \
-    X(120, "1600x1200", "256", "2M")
+// Columns: label, width and height in pixels (the title's resolution), colours, memory tag,
+// bits that a pixel takes in video memory (a 15-bit pixel takes a word).
+#define Z7X_EXTENDED_MODES(X)            \
+    X(101, 640, 480, "256", "1M", 8)     \
+    X(102, 800, 600, "16", "1M", 4)      \
+    X(103, 800, 600, "256", "1M", 8)     \
+    X(104, 1024, 768, "16", "1M", 4)     \
+    X(105, 1024, 768, "256", "1M", 8)    \
+    X(106, 1280, 1024, "16", "1M", 4)    \
+    X(107, 1280, 1024, "256", "2M", 8)   \
+    X(110, 640, 480, "32K", "1M", 16)    \
+    X(111, 640, 480, "64K", "1M", 16)    \
+    X(112, 640, 480, "16.8M", "1M", 24)  \
+    X(113, 800, 600, "32K", "1M", 16)    \
+    X(114, 800, 600, "64K", "1M", 16)    \
+    X(115, 800, 600, "16.8M", "2M", 24)  \
+    X(116, 1024, 768, "32K", "2M", 16)   \
+    X(117, 1024, 768, "64K", "2M", 16)   \
+    X(118, 1024, 768, "16.8M", "4M", 24) \
+    X(119, 1280, 1024, "32K", "4M", 16)  \
+    X(11A, 1280, 1024, "64K", "4M", 16)  \
+    X(120, 1600, 1200, "256", "2M", 8)
 
-#define Z7X_DECLARE_TEXT_ITEM(label, res, colors, mem) extern Window TextMode##label;
-#define Z7X_DECLARE_GRAPHIC_ITEM(label, res, colors, mem) extern Window GraphicMode##label;
+#define Z7X_DECLARE_TEXT_ITEM(label, ...) extern Window TextMode##label;
+#define Z7X_DECLARE_GRAPHIC_ITEM(label, ...) extern Window GraphicMode##label;
 Z7X_STANDARD_MODES(Z7X_DECLARE_TEXT_ITEM)
 Z7X_STANDARD_MODES(Z7X_DECLARE_GRAPHIC_ITEM)
 Z7X_EXTENDED_MODES(Z7X_DECLARE_GRAPHIC_ITEM)
@@ -89,6 +92,11 @@ enum { STANDARD_MODE_COUNT = 18, EXTENDED_MODE_COUNT = 19 };
 extern Window* const TextModeItems[STANDARD_MODE_COUNT];
 extern Window* const GraphicModeItems[STANDARD_MODE_COUNT];
 extern Window* const GraphicModeMoreItems[EXTENDED_MODE_COUNT];
+
+// 1 when video memory of size index iTempRAMSize (0 to 3: 512 KB, 1, 2, 4 MB) holds the picture
+// of the item's mode, width x height x its pixels' bits, as the video BIOS sets the mode only
+// then; 0 when it does not. An item that is not an extended mode's fits any memory.
+int MemoryRequire(const Window* pItem, int iTempRAMSize);
 
 // The shell's state as the program loads: the menu tree unlinked, no verdict in the diagnostics'
 // titles, the Information text empty. For a host that runs the program more than once in one

@@ -85,7 +85,7 @@ static const LINK TreeLinks[] = {
 };
 
 // The items of GraphicTestMore come in groups, consecutive in GraphicModeMoreItems: how many,
-// and on which chip. Each item is offered only when the board has the memory its title names.
+// and on which chip. Each item is offered only when the board's memory holds its mode.
 struct MOREGROUP {
     int iCount;
     LINKWHEN When;
@@ -146,8 +146,7 @@ void Prolog(int iArgument) {
         iFirst += group.iCount;
         if (!Applies(group.When, iArgument)) continue;
         for (int i = 0; i < group.iCount; i++)
-            if (MemoryRequire(pItems[i]->GetTitle(), iCurrentRAMSize))
-                GraphicTestMore.SetChild(pItems[i]);
+            if (MemoryRequire(pItems[i], iCurrentRAMSize)) GraphicTestMore.SetChild(pItems[i]);
     }
 
     for (Window* pOwner : RefreshListingOwners) pOwner->SetFriend(&RefreshFriend);

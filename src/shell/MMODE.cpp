@@ -13,15 +13,6 @@
 #include "runtime/FORMAT.h"
 #include "shell/CATALOG.h"
 
-int MemoryRequire(MESSAGE* TempMessage, int iTempRAMSize) {
-    int iRequired = 0;
-    if (TempMessage && TempMessage->Message) {
-        for (int i = 0; i < 4; i++)
-            if (StrStr(TempMessage->Message, RAMSize[i])) iRequired = i;
-    }
-    return iRequired <= iTempRAMSize ? 1 : 0;
-}
-
 void UpperCase(unsigned char* pszString) {
     for (; *pszString; pszString++)
         if (*pszString >= 'a' && *pszString <= 'z') *pszString = (unsigned char)(*pszString - 0x20);
@@ -109,37 +100,34 @@ static void CharRunDelaying(unsigned char**) {
     CharAutoTest(1);
 }
 
-// Whether the board has the memory that the title of the mode's item names ("Mode " + label +
-// " " begins it). A mode without an item asks for nothing.
-static int ModeFitsMemory(const char* pszLabel) {
+// Whether the menus leave out an extended mode that the catalogue has, because this board
+// cannot show it (its chip or its memory): the item whose title begins "Mode " + label + " ".
+static int ModeLeftOut(const char* pszLabel) {
     char szSelection[16];
-    if (StrLen(pszLabel) > sizeof(szSelection) - 7) return 1;
+    if (StrLen(pszLabel) > sizeof(szSelection) - 7) return 0;
     StrPrintf(szSelection, sizeof szSelection, "Mode %s ", pszLabel);
     for (Window* pItem : GraphicModeMoreItems) {
         MESSAGE* pTitle = pItem->GetTitle();
-        if (pTitle && pTitle->Message && StrStr(pTitle->Message, szSelection))
-            return MemoryRequire(pTitle, iCurrentRAMSize);
+        if (!pTitle || !pTitle->Message || !StrStr(pTitle->Message, szSelection)) continue;
+        for (int i = 0; i < GraphicTestMore.GetChildNum(); i++)
+            if (GraphicTestMore.GetChild(i) == pItem) return 0;
+        return 1;
     }
-    return 1;
+    return 0;
 }
 
-// A mode the board's memory cannot hold is refused as the BIOS refuses a mode it lacks.
+// A mode the board cannot show is refused as the BIOS refuses a mode it lacks; a test whose
+// mode the BIOS refuses says so itself.
 static void BarRun(unsigned char** argv) {
     Prolog(0);
-    if (!ModeFitsMemory((const char*)argv[2])) ShowNoSupportForMode();
+    if (ModeLeftOut((const char*)argv[2])) ShowNoSupportForMode(0);
     BarTest(argv[2]);
 }
 
-// Sets the mode and leaves it for the DOS prompt; no menu, no window unless the board's memory
-// cannot hold the mode.
+// Sets the mode and leaves it for the DOS prompt; no menu and no window, unless the BIOS
+// refuses the mode.
 static void ModeSet(unsigned char** argv) {
-    int iMode = GetValidModeNo(argv[2]);
-    char szLabel[8];
-    StrPrintf(szLabel, sizeof szLabel, "%X", (unsigned)(uint16_t)iMode);
-    if (ModeFitsMemory(szLabel))
-        SetMode(iMode);
-    else
-        ShowNoSupportForMode();
+    if (!SetMode(GetValidModeNo(argv[2]))) ShowNoSupportForMode(0);
 }
 
 // The delay in seconds of the third word; 0 (or no number) is the standard delay, 1.

@@ -12,7 +12,6 @@ extern char MessageString256[256];  // the Information text
 // The program's entry point (the DOS build's main calls it).
 void Z7xMain(int argc, unsigned char** argv);
 
-int MemoryRequire(MESSAGE* TempMessage, int iTempRAMSize);
 void UpperCase(unsigned char* pszString);
 int atoi(const unsigned char* pszString);
 void ShowHelpMessage();

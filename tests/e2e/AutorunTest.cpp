@@ -176,38 +176,44 @@ INSTANTIATE_TEST_SUITE_P(
                       BarRun{"LowerCaseIsUpperCased", "z7730", "4m", "11a", {0x11A}},
                       BarRun{"ZeroDFindsNothing", "z7730", "2m", "0D", {}},
                       BarRun{"DFindsModeD", "z7710", "1m", "D", {0x0D}},
-                      BarRun{"Mode106OnlyOnZ7710", "z7710", "1m", "106", {0x106}},
-                      BarRun{"Mode106NotOnZ7730", "z7730", "4m", "106", {}}),
+                      BarRun{"Mode106OnlyOnZ7710", "z7710", "1m", "106", {0x106}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// ---- Modes the board's memory cannot hold --------------------------------------------------
+// ---- Modes the board cannot show -----------------------------------------------------------
 
-// The automatic runs test only what the menus offer, and a mode named on the command line that
-// needs more memory than the board has is refused with " No support for this mode !! ".
-struct MemoryRun {
+// The automatic runs test only what the menus offer: a mode whose picture fits the board's
+// memory. A mode named on the command line that the board cannot show is refused with " No
+// support for this mode !! " and one key: by BARTEST when the menus leave its item out, by MODE
+// and by every test when the video BIOS refuses to set it.
+struct BoardRun {
     const char* name;
     const char* chip;
     const char* vram;
     std::vector<std::string> words;
     int keys;  // Space presses the run takes
     bool refused;
-    std::vector<int> modes;  // the tests run, or the mode MODE sets
+    std::vector<int> modes;  // the tests run, or the modes MODE asks the BIOS for
+    unsigned end_mode;       // the mode at the end of the run
     std::string log = "";    // Z10.LOG
 };
 
-class AutorunMemory : public ::testing::TestWithParam<MemoryRun> {};
+class AutorunBoard : public ::testing::TestWithParam<BoardRun> {};
 
-TEST_P(AutorunMemory, RunsOnlyWhatTheMemoryHolds) {
-    const MemoryRun& c = GetParam();
+TEST_P(AutorunBoard, RunsWhatTheBoardShowsAndRefusesTheRest) {
+    const BoardRun& c = GetParam();
     std::vector<std::string> args = {std::string("--chip=") + c.chip,
                                      std::string("--vram=") + c.vram, JoinKeys(Spaces(c.keys))};
     args.insert(args.end(), c.words.begin(), c.words.end());
     RunResult r = RunTraced(args, {{"Z10.LOG", c.log}});
     ASSERT_EQ(r.status, 0) << r.err;
-    bool refused = false;
+    int refusals = 0;
     for (const Screen& s : r.screens)
-        refused = refused || s.text(10, 5, 29) == " No support for this mode !! ";
-    EXPECT_EQ(refused, c.refused);
+        if (s.text(10, 5, 29) == " No support for this mode !! ") {
+            refusals++;
+            EXPECT_EQ(s.kind, "getch");
+            EXPECT_EQ(s.mode, 0x03u);
+        }
+    EXPECT_EQ(refusals, c.refused ? 1 : 0);
     if (c.words[0] == "MODE") {
         std::vector<int> sets = ModeSets(r);
         sets.erase(sets.begin());  // the start-up mode
@@ -215,34 +221,60 @@ TEST_P(AutorunMemory, RunsOnlyWhatTheMemoryHolds) {
     } else {
         EXPECT_MODES(TestedModes(r), c.modes);
     }
+    EXPECT_EQ(r.last().mode, c.end_mode);
+    EXPECT_FALSE(r.last().contains("No support")) << "the window is removed again";
+}
+
+std::vector<int> Graphic512K() {
+    std::vector<int> modes = StandardModes();
+    for (int m : {0x101, 0x102, 0x103, 0x104}) modes.push_back(m);
+    return modes;
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Boards, AutorunMemory,
+    Boards, AutorunBoard,
     ::testing::Values(
-        MemoryRun{"Autotest512KOnlyStandardModes",
-                  "z7710",
-                  "512k",
-                  {"AUTOTEST", "PAUSE"},
-                  18,
-                  false,
-                  StandardModes()},
-        MemoryRun{"Autotest1MZ7730",
-                  "z7730",
-                  "1m",
-                  {"AUTOTEST", "PAUSE"},
-                  28,
-                  false,
-                  AllGraphic(true, 1)},
-        MemoryRun{"Mode101On512KRefused", "z7730", "512k", {"MODE", "101"}, 1, true, {}},
-        MemoryRun{"Mode101On1MSet", "z7730", "1m", {"MODE", "101"}, 0, false, {0x101}},
-        MemoryRun{"Mode11AOn2MRefused", "z7730", "2m", {"MODE", "11a"}, 1, true, {}},
-        MemoryRun{"ModeStandardOn512KSet", "z7710", "512k", {"MODE", "12"}, 0, false, {0x12}},
-        MemoryRun{"Bartest11AOn2MRefused", "z7730", "2m", {"BARTEST", "11A"}, 1, true, {}},
-        MemoryRun{"Bartest112On512KRefused", "z7710", "512k", {"BARTEST", "112"}, 1, true, {}},
-        MemoryRun{"Bartest112On1MRuns", "z7710", "1m", {"BARTEST", "112"}, 1, false, {0x112}},
-        MemoryRun{
-            "LogSkipsWhatDoesNotFit", "z7730", "512k", {"LOG"}, 1, false, {0x12}, "101,12,\n"}),
+        BoardRun{
+            "Autotest512K", "z7710", "512k", {"AUTOTEST", "PAUSE"}, 22, false, Graphic512K(), 0x03},
+        BoardRun{"Autotest1MZ7730",
+                 "z7730",
+                 "1m",
+                 {"AUTOTEST", "PAUSE"},
+                 28,
+                 false,
+                 AllGraphic(true, 1),
+                 0x03},
+        BoardRun{"Mode101On512KSet", "z7730", "512k", {"MODE", "101"}, 0, false, {0x101}, 0x101},
+        BoardRun{"Mode104On512KSet", "z7710", "512k", {"MODE", "104"}, 0, false, {0x104}, 0x104},
+        BoardRun{"Mode105On512KRefused", "z7730", "512k", {"MODE", "105"}, 1, true, {0x105}, 0x03},
+        BoardRun{"Mode101On1MSet", "z7730", "1m", {"MODE", "101"}, 0, false, {0x101}, 0x101},
+        BoardRun{"Mode11AOn2MRefused", "z7730", "2m", {"MODE", "11a"}, 1, true, {0x11A}, 0x03},
+        BoardRun{"ModeStandardOn512KSet", "z7710", "512k", {"MODE", "12"}, 0, false, {0x12}, 0x12},
+        BoardRun{
+            "ModeWithoutSuchAStandardMode", "z7730", "4m", {"MODE", "5C"}, 1, true, {0x5C}, 0x03},
+        BoardRun{
+            "ModeWithoutSuchAVesaMode", "z7730", "4m", {"MODE", "108"}, 1, true, {0x108}, 0x03},
+        BoardRun{"ModePastTheVesaModes", "z7730", "4m", {"MODE", "11B"}, 1, true, {0x11B}, 0x03},
+        // Bit 7 asks the BIOS to keep video memory: still mode 3, as asked.
+        BoardRun{"ModeThreeKeepingMemory", "z7730", "4m", {"MODE", "83"}, 0, false, {0x83}, 0x03},
+        BoardRun{
+            "Bartest103On512KRuns", "z7710", "512k", {"BARTEST", "103"}, 1, false, {0x103}, 0x03},
+        BoardRun{"Bartest105On512KRefused", "z7710", "512k", {"BARTEST", "105"}, 1, true, {}, 0x03},
+        BoardRun{"Bartest11AOn2MRefused", "z7730", "2m", {"BARTEST", "11A"}, 1, true, {}, 0x03},
+        BoardRun{"Bartest112On512KRefused", "z7710", "512k", {"BARTEST", "112"}, 1, true, {}, 0x03},
+        BoardRun{"Bartest112On1MRuns", "z7710", "1m", {"BARTEST", "112"}, 1, false, {0x112}, 0x03},
+        BoardRun{"Bartest106NotOnZ7730", "z7730", "4m", {"BARTEST", "106"}, 1, true, {}, 0x03},
+        // No item names it: nothing to run and nothing the BIOS was asked.
+        BoardRun{"BartestWithoutAnItem", "z7730", "4m", {"BARTEST", "5C"}, 0, false, {}, 0x03},
+        BoardRun{"LogSkipsWhatDoesNotFit",
+                 "z7730",
+                 "512k",
+                 {"LOG"},
+                 2,
+                 false,
+                 {0x101, 0x12},
+                 0x03,
+                 "101,105,12,\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- LOG ----------------------------------------------------------------------------------

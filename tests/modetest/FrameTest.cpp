@@ -17,7 +17,7 @@ using Frame = ModetestTest;
 TEST_F(Frame, PrologSetsTheModeAndLightsTheBorderEpilogBringsTheScreenBack) {
     PaintMenu();
     pc().start_trace();
-    ASSERT_EQ(TestModeProlog(0x12), 1);
+    ASSERT_EQ(TestModeProlog(0x12, 0), 1);
     EXPECT_EQ(mode(), 0x12);
     // The border: index 31h, then the word 003Fh, with nothing between.
     const std::vector<std::string>& t = pc().trace();
@@ -34,7 +34,7 @@ TEST_F(Frame, PrologSetsTheModeAndLightsTheBorderEpilogBringsTheScreenBack) {
 
 TEST_F(Frame, EpilogReturnsToModeTwoInADoubleByteEnvironment) {
     ChkDbs = 5;
-    ASSERT_EQ(TestModeProlog(0x13), 1);
+    ASSERT_EQ(TestModeProlog(0x13, 0), 1);
     TestModeEpilog();
     EXPECT_EQ(mode(), 0x02);
 }
@@ -43,7 +43,7 @@ TEST_F(Frame, TimingTablesOnlyWhileCrtcTableIsSet) {
     for (int table : {0, 1}) {
         CRTCTable = (int16_t)table;
         pc().start_trace();
-        ASSERT_EQ(TestModeProlog(0x101), 1);
+        ASSERT_EQ(TestModeProlog(0x101, 0), 1);
         // Between the VESA mode set and the border write, only the timing-table routine opens
         // the chip's extended registers (protect register, graphics-controller index FFh).
         const std::vector<std::string>& t = pc().trace();
@@ -67,7 +67,7 @@ TEST_F(FrameNoMemory, PrologReportsAndLeavesTheModeAlone) {
     PaintMenu();
     pc().keys().push({z7x::keys::Space, z7x::keys::Space});
     pc().start_trace();
-    EXPECT_EQ(TestModeProlog(0x12), 0);
+    EXPECT_EQ(TestModeProlog(0x12, 0), 0);
     EXPECT_EQ(mode(), 0x03);
     EXPECT_EQ(pc().keys().size(), 1u);  // one key read
     EXPECT_TRUE(TraceLines("int 10 ax=00").empty());
@@ -96,6 +96,56 @@ class KeySnapshots : public MachineObserver {
   private:
     SimPc& pc_;
 };
+
+// A mode the video BIOS refuses: nothing is drawn into whatever mode it left; the menu screen
+// comes back in the menu text mode and a window says so for the test's pause.
+struct RefusedCase {
+    const char* name;
+    uint32_t vram;
+    int mode;
+    int argument;    // the test's pause argument
+    int keys_taken;  // of the two queued
+    int delay_seconds;
+};
+
+class FrameRefused : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(FrameRefused, PrologSaysSoAndBringsTheMenuBack) {
+    const RefusedCase& c = GetParam();
+    struct Board : ModetestTest {
+        explicit Board(uint32_t vram) : ModetestTest(ChipModel::Z7730, vram) {}
+        void TestBody() override {}
+        using ModetestTest::mode;
+        using ModetestTest::now_ms;
+        using ModetestTest::pc;
+    } board(c.vram);
+    PaintMenu();
+    KeySnapshots snapshots(board.pc());
+    board.pc().machine().set_observer(&snapshots);
+    board.pc().keys().push({z7x::keys::Space, z7x::keys::Space});
+    const int64_t start = board.now_ms();
+    EXPECT_EQ(TestModeProlog(c.mode, c.argument), 0);
+    board.pc().machine().set_observer(nullptr);
+    const int64_t waited = board.now_ms() - start;
+    EXPECT_EQ(2 - static_cast<int>(board.pc().keys().size()), c.keys_taken);
+    EXPECT_GE(waited, (c.delay_seconds - 1) * 1000LL);
+    EXPECT_LE(waited, c.delay_seconds * 1000LL + 100);
+    for (const std::string& page : snapshots.pages)
+        EXPECT_NE(page.find(" No support for this mode !! "), std::string::npos) << page;
+    EXPECT_EQ(board.mode(), 0x03);
+    EXPECT_TRUE(MenuIntact());
+    EXPECT_EQ(Buffer, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, FrameRefused,
+    ::testing::Values(RefusedCase{"NoSuchStandardMode", 4u << 20, 0x5C, 0, 1, 0},
+                      RefusedCase{"NoSuchVesaMode", 4u << 20, 0x108, 0, 1, 0},
+                      RefusedCase{"PastTheVesaModes", 4u << 20, 0x11B, 0, 1, 0},
+                      RefusedCase{"TooBigForTheMemory", 512u << 10, 0x105, 0, 1, 0},
+                      RefusedCase{"DelayOfOneIsThreeSeconds", 4u << 20, 0x5C, 1, 0, 3},
+                      RefusedCase{"DelayOfFive", 512u << 10, 0x110, 5, 0, 5}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct PauseCase {
     const char* name;

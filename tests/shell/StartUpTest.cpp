@@ -1,5 +1,5 @@
 // The start-up routines: chip and memory detection, the argument helpers, the memory check of
-// the mode-test titles.
+// the extended modes and the mode-test titles.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -42,43 +42,36 @@ TEST(StartUp, AtoiIsTheLibraryConversionNarrowedTo16Bits) {
     EXPECT_EQ(atoi(reinterpret_cast<const unsigned char*>("100000000000000000001")), 1);
 }
 
-TEST(StartUp, MemoryRequireTakesTheLastTagInTableOrder) {
-    struct Case {
-        const char* text;
-        int needs;  // the smallest memory index that passes
-    };
-    const Case cases[] = {
-        {"Mode 101  Resolution 640x480    Color 256    Memory 1M", 1},
-        {"Mode 107  Resolution 1280x1024  Color 256    Memory 2M", 2},
-        {"Mode 118  Resolution 1024x768   Color 16.8M  Memory 4M", 3},
-        {"Memory 512K", 0},
-        {"no tag at all", 0},
-        {"Memory 4M Memory 1M", 3},  // last in table order, not in the text
-        {"memory 2M", 0},            // case-sensitive
-    };
-    for (const Case& c : cases) {
-        MESSAGE m = {c.text, 0};
-        for (int ram = 0; ram <= 3; ++ram)
-            EXPECT_EQ(MemoryRequire(&m, ram), ram >= c.needs ? 1 : 0) << c.text << " " << ram;
+// An extended item fits the memory exactly when the video BIOS sets its mode on a board with
+// that memory: its title's memory tag does not decide (101h says "Memory 1M" and is set on
+// 512 KB).
+TEST(StartUp, MemoryRequireAgreesWithTheVideoBios) {
+    const uint32_t kSizes[] = {512u << 10, 1u << 20, 2u << 20, 4u << 20};
+    for (int ram = 0; ram <= 3; ++ram) {
+        SimPc pc([&](MachineConfig& config) { config.board.vram_bytes = kSizes[ram]; });
+        for (Window* item : GraphicModeMoreItems) {
+            const std::string title = item->GetTitle()->Message;
+            const int mode = std::stoi(title.substr(5, 3), nullptr, 16);
+            const bool set = int10(0x4F02, static_cast<uint16_t>(mode)).ax == 0x004F;
+            EXPECT_EQ(MemoryRequire(item, ram), set ? 1 : 0) << title << ", memory index " << ram;
+        }
+        for (Window* item : TextModeItems) EXPECT_EQ(MemoryRequire(item, ram), 1);
+        for (Window* item : GraphicModeItems) EXPECT_EQ(MemoryRequire(item, ram), 1);
     }
 }
 
-// The titles the memory check reads are the catalogue's own.
-TEST(StartUp, ExtendedModeTitlesCarryTheirMemoryTags) {
+// The titles are the catalogue's own, memory tag included.
+TEST(StartUp, ModeTitlesCarryTheirMemoryTags) {
     EXPECT_STREQ(GraphicMode101.GetTitle()->Message,
                  "Mode 101  Resolution 640x480    Color 256    Memory 1M");
     EXPECT_STREQ(GraphicMode11A.GetTitle()->Message,
                  "Mode 11A  Resolution 1280x1024  Color 64K    Memory 4M");
+    EXPECT_STREQ(GraphicMode120.GetTitle()->Message,
+                 "Mode 120  Resolution 1600x1200  Color 256    Memory 2M");
     EXPECT_STREQ(TextMode12.GetTitle()->Message,
                  "Mode 12  Resolution 640x480  Color 16   Memory 1M");
     EXPECT_STREQ(GraphicMode12.GetTitle()->Message,
                  "Mode 12   Resolution 640x480    Color 16     Memory 1M");
-    EXPECT_EQ(MemoryRequire(GraphicMode107.GetTitle(), 1), 0);
-    EXPECT_EQ(MemoryRequire(GraphicMode107.GetTitle(), 2), 1);
-    EXPECT_EQ(MemoryRequire(GraphicMode115.GetTitle(), 2), 1);
-    EXPECT_EQ(MemoryRequire(GraphicMode118.GetTitle(), 2), 0);
-    EXPECT_EQ(MemoryRequire(GraphicMode120.GetTitle(), 2), 1);
-    for (Window* item : TextModeItems) EXPECT_EQ(MemoryRequire(item->GetTitle(), 0), 0);
 }
 
 TEST(StartUp, GetChipTakesEveryChipButTheZ7710ForAZ7730) {
