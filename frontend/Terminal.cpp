@@ -24,6 +24,7 @@
 
 #include "frontend/Cp437.h"
 #include "frontend/KeyScript.h"
+#include "frontend/PageRows.h"
 #include "frontend/Pacing.h"
 #include "frontend/Quote.h"
 #include "frontend/ScreenRecord.h"
@@ -95,6 +96,12 @@ constexpr StandIn kStandIns[] = {
     {U'☻', 'o', false}, {U'♥', '*', false}, {U'♦', '*', false},      {U'♣', '*', false},
     {U'♠', '*', false}, {U'○', 'o', false}, {U'◘', '#', false},      {U'◙', '#', false},
 };
+
+// A terminal with fewer rows than the text page shows what it can of it down to this many rows
+// (a fifth of the page short); below that it asks to be made larger.
+int min_rows(int page_rows) {
+    return page_rows - page_rows / 5;
+}
 
 // Without colours a graphics picture is shown as characters of growing density.
 constexpr char kDensity[] = " .:-=+*#%@";
@@ -434,7 +441,7 @@ struct Terminal::Impl {
 
     void draw_text(const Geometry& g) {
         TextPage page = text_page(machine.board());
-        if (page.cols > COLS || page.rows > LINES) {
+        if (page.cols > COLS || LINES < min_rows(page.rows)) {
             char text[200];
             std::snprintf(text, sizeof text,
                           "Z7x shows this mode in %d x %d characters; this terminal has %d x %d. "
@@ -446,16 +453,23 @@ struct Terminal::Impl {
         werase(stdscr);
         // A 40-column page fills the width: every character two cells wide.
         const int cw = (page.cols <= 40 && 2 * page.cols <= COLS) ? 2 : 1;
+        const bool fits = LINES >= page.rows;
         const bool status = LINES > page.rows;
         const auto [mx, my] = moved(g);
         const int rows_free = LINES - (status ? 1 : 0);
+        // A shorter terminal shows the rows that hold something; the picture's vertical
+        // movement has no room to show there.
+        const PageRows view = page_rows(page, rows_free, bios_video(machine).cursor_row - 1);
+        const int shown = static_cast<int>(view.rows.size());
         const int x0 = (COLS - page.cols * cw) / 2 +
                        static_cast<int>(std::lround(mx * page.cols * cw / std::max(1, g.width)));
-        const int y0 = (rows_free - page.rows) / 2 +
-                       static_cast<int>(std::lround(my * page.rows / std::max(1, g.height)));
+        const int y0 =
+            (rows_free - shown) / 2 +
+            (fits ? static_cast<int>(std::lround(my * page.rows / std::max(1, g.height))) : 0);
         bool blink_enabled = machine.board().reg(RegBlock::Attr, 0x10) & 0x08;
-        for (int row = 0; row < page.rows; ++row) {
-            if (y0 + row >= rows_free) break;
+        for (int y = 0; y < shown; ++y) {
+            if (y0 + y >= rows_free) break;
+            const int row = view.rows[y];
             for (int col = 0; col < page.cols; ++col) {
                 size_t i = static_cast<size_t>(row) * page.cols + col;
                 uint8_t a = page.attrs[i];
@@ -464,10 +478,15 @@ struct Terminal::Impl {
                 attr_t blink = (blink_enabled && (a & 0x80)) ? A_BLINK : A_NORMAL;
                 const Paint p = paint(fg, bg, text_rgb(fg), text_rgb(bg));
                 const char32_t glyph = cp437_to_unicode(page.chars[i]);
-                put(y0 + row, x0 + col * cw, glyph, p, blink);
-                if (cw == 2) put(y0 + row, x0 + col * cw + 1, U' ', p);
+                put(y0 + y, x0 + col * cw, glyph, p, blink);
+                if (cw == 2) put(y0 + y, x0 + col * cw + 1, U' ', p);
             }
         }
+        // Rows left out are marked at the right end of the edge they lie beyond.
+        const Paint mark = paint(0, 15, {0, 0, 0}, {255, 255, 255});
+        const int right = x0 + page.cols * cw - 1;
+        if (view.hidden_above) put(y0, right, U'▲', mark);
+        if (view.hidden_below) put(y0 + shown - 1, right, U'▼', mark);
         if (status) status_line(LINES - 1, g, true);
     }
 

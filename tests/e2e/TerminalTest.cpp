@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -201,6 +202,62 @@ TEST(Terminal, SmallTerminalAsksForALargerOneUntilResized) {
     EXPECT_TRUE(pane.wait_for("Refresh Rate"));
     pane.resize(60, 20);
     EXPECT_TRUE(pane.wait_for("Please make it larger"));
+}
+
+// The 80 x 24 terminal window, one row short of the page: each screen of the menus is the page
+// with one row that holds nothing left out (the desktop between windows), or, where every row
+// holds something, its first 24 rows with a mark at the end of the last one for the row below.
+TEST(Terminal, EightyByTwentyFourShowsEveryMenuWindowAndMessage) {
+    REQUIRE_TMUX();
+    // Refresh Rate and its 640x480 menu; Mode Test's Graphic Mode Test (as high as the page);
+    // About; the closing question, Y, and the start-up file editor's message at the end.
+    const std::vector<std::string> keys = {"Enter", "Enter", "Esc", "Esc", "Down", "Enter",
+                                           "Down",  "Enter", "Esc", "Esc", "Down", "Down",
+                                           "Down",  "Enter", "Esc", "Esc", "Y"};
+    enum Shown { Whole, Marked };
+    // What each screen holds before its key, as the headless run records it.
+    const Shown expected[] = {Whole, Whole, Whole, Whole, Whole, Whole, Whole, Whole, Marked,
+                              Whole, Whole, Whole, Whole, Whole, Whole, Whole, Whole};
+    std::string script = "--keys=";
+    for (const std::string& k : keys) script += k + ",";
+    script.pop_back();
+    RunResult headless = RunZ7x({script});
+    ASSERT_EQ(headless.status, 0) << headless.err;
+    ASSERT_GE(headless.screens.size(), keys.size());
+
+    Pane pane(80, 24, {});
+    ASSERT_TRUE(pane.wait_for("Refresh Rate"));
+    for (size_t i = 0; i < keys.size(); ++i) {
+        std::vector<std::string> lines;
+        std::istringstream in(pane.settle());
+        for (std::string line; std::getline(in, line);) lines.push_back(trim_right(line));
+        ASSERT_EQ(lines.size(), 24u) << "step " << i;
+        const Screen& page = headless.screens[i];
+        std::vector<std::string> rows;
+        for (int row = 1; row <= 25; ++row) rows.push_back(record_row(page, row));
+        if (expected[i] == Whole) {
+            // The pane's rows are the page's, in order, but for one row of a single glyph.
+            size_t left_out = 0;
+            while (left_out < 24 && lines[left_out] == rows[left_out]) ++left_out;
+            EXPECT_TRUE(std::equal(lines.begin() + static_cast<long>(left_out), lines.end(),
+                                   rows.begin() + static_cast<long>(left_out) + 1))
+                << "step " << i << "\n"
+                << pane.capture();
+            const std::u32string& gone = page.rows[left_out];
+            EXPECT_EQ(gone.find_first_not_of(gone[0]), std::u32string::npos)
+                << "step " << i << ": row " << left_out + 1 << " left out";
+        } else {
+            for (size_t row = 0; row < 23; ++row)
+                EXPECT_EQ(lines[row], rows[row]) << "step " << i << " row " << row + 1;
+            // The key-help line, its frame's last cell the mark.
+            const std::string help = rows[23];
+            EXPECT_EQ(lines[23], help.substr(0, help.size() - std::string("║").size()) + "▼")
+                << "step " << i;
+        }
+        pane.keys(keys[i] == "Esc" ? "Escape" : keys[i]);
+    }
+    ASSERT_TRUE(pane.wait_for("EXIT=0"));
+    EXPECT_EQ(trim_right(pane.lines()[0]), "Open autoexec.z10 error!");
 }
 
 TEST(Terminal, CtrlCEndsTheRunAndRestoresTheTerminal) {
