@@ -18,13 +18,13 @@ prefix="$(mktemp -d)"
 trap 'rm -rf "$prefix"' EXIT
 cmake --install build --prefix "$prefix" >/dev/null
 "$prefix/bin/z7x" --version
-warnings="$(man --warnings -l "$prefix/share/man/man1/z7x.1" 2>&1 >/dev/null)"
+warnings="$(man --warnings -l "$prefix/share/man/man1/z7x.1.gz" 2>&1 >/dev/null)"
 if [ -n "$warnings" ]; then
   echo "the manual page has faults:" >&2
   echo "$warnings" >&2
   exit 1
 fi
-man -l "$prefix/share/man/man1/z7x.1" | grep -q "z7x"
+man -l "$prefix/share/man/man1/z7x.1.gz" | grep -q "z7x"
 if [ -f build/Z7X.EXE ]; then
   [ "$(head -c 2 "$prefix/share/z7x/Z7X.EXE")" = "MZ" ]
 fi

@@ -5,7 +5,8 @@
 set -euo pipefail
 run=(build-essential cmake pkg-config libncurses-dev ncurses-term libpng-dev nlohmann-json3-dev
   libunicorn-dev)
-test=(clang clang-format libgtest-dev libgmock-dev libbenchmark-dev tmux man-db dosbox xvfb xdotool)
+test=(clang clang-format libgtest-dev libgmock-dev libbenchmark-dev tmux man-db dosbox xvfb xdotool
+  mtools zip unzip lintian)
 case "${1:-run}" in
   run) packages=("${run[@]}") ;;
   test) packages=("${run[@]}" "${test[@]}") ;;

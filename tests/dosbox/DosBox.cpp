@@ -41,7 +41,8 @@ std::string Quoted(const fs::path& p) {
     return out + "'";
 }
 
-std::string Conf(const fs::path& drive_c, const fs::path& drive_d, const fs::path& captures) {
+std::string Conf(const fs::path& drive_c, const fs::path& drive_d, const fs::path& captures,
+                 const fs::path& floppy_image) {
     std::ostringstream conf;
     conf << "[sdl]\nfullscreen=false\noutput=surface\nautolock=false\n"
          << "[dosbox]\nmachine=svga_s3\nmemsize=16\ncaptures=" << captures.string() << "\n"
@@ -50,11 +51,15 @@ std::string Conf(const fs::path& drive_c, const fs::path& drive_d, const fs::pat
          << "[mixer]\nnosound=true\n[speaker]\npcspeaker=false\ntandy=off\ndisney=false\n"
          << "[sblaster]\nsbtype=none\n[gus]\ngus=false\n[midi]\nmpu401=none\nmididevice=none\n"
          << "[autoexec]\nmount c \"" << drive_c.string() << "\"\nmount d \"" << drive_d.string()
-         << "\"\nc:\ncall d:\\run.bat\nexit\n";
+         << "\"\n";
+    if (!floppy_image.empty()) conf << "imgmount a \"" << floppy_image.string() << "\" -t floppy\n";
+    conf << "c:\ncall d:\\run.bat\nexit\n";
     return conf.str();
 }
 
 }  // namespace
+
+const char* const kKeepScreen = "D:\\SCREEN.EXE >>D:\\SCREENS.TXT";
 
 std::string DosBoxUnavailable(const std::string& program) {
     if (!OnPath("dosbox")) return "dosbox is not installed (scripts/deps.sh test installs it)";
@@ -93,8 +98,13 @@ DosBoxResult RunDosBox(const Z7xRun& folder, const std::vector<std::string>& com
     const fs::path captures = work / "capture";
     fs::create_directories(drive_d);
     fs::create_directories(captures);
-    fs::copy_file(DosProgram("KEYS.EXE"), drive_d / "KEYS.EXE",
-                  fs::copy_options::overwrite_existing);
+    // A second session on the same folder (the next boot) starts with no results of the first.
+    for (const char* result_file : {"STATUS.TXT", "SCREENS.TXT", "DONE.TXT"})
+        fs::remove(drive_d / result_file);
+    for (const char* program : {"KEYS.EXE", "SCREEN.EXE"})
+        if (fs::exists(DosProgram(program)))
+            fs::copy_file(DosProgram(program), drive_d / program,
+                          fs::copy_options::overwrite_existing);
 
     // After each command: one line in D:\STATUS.TXT saying whether its exit status was 0.
     std::string batch = "@ECHO OFF\r\n";
@@ -107,7 +117,8 @@ DosBoxResult RunDosBox(const Z7xRun& folder, const std::vector<std::string>& com
     }
     batch += "ECHO done >D:\\DONE.TXT\r\n";
     WriteText(drive_d / "RUN.BAT", batch);
-    WriteText(work / "dosbox.conf", Conf(folder.drive_c(), drive_d, captures));
+    WriteText(work / "dosbox.conf",
+              Conf(folder.drive_c(), drive_d, captures, options.floppy_image));
 
     const std::string timeout = std::to_string(options.timeout_seconds);
     std::string script;
@@ -157,6 +168,18 @@ DosBoxResult RunDosBox(const Z7xRun& folder, const std::vector<std::string>& com
         result.statuses.push_back(line);
     }
     result.finished = status == 0 && fs::exists(drive_d / "DONE.TXT");
+    std::ifstream screens(drive_d / "SCREENS.TXT", std::ios::binary);
+    std::string screen;
+    int rows = 0;
+    for (std::string line; std::getline(screens, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        screen += line + "\n";
+        if (++rows == 25) {
+            result.text_screens.push_back(screen);
+            screen.clear();
+            rows = 0;
+        }
+    }
     if (options.screenshot_after_seconds) {
         std::vector<fs::path> pictures;  // DOSBox numbers them: z7x_000.png, z7x_001.png, ...
         for (const auto& entry : fs::directory_iterator(captures))

@@ -34,6 +34,10 @@ void CopyDosProgram(const Z7xRun& folder, const std::string& name);
 // "KEYS 011B 314E": the command that types the keys of a key script (the host's key names).
 std::string KeysCommand(std::string_view key_script);
 
+// The command that keeps the characters of the text page as the programs before it left them
+// (SCREEN.EXE), in DosBoxResult::text_screens.
+extern const char* const kKeepScreen;
+
 struct DosBoxOptions {
     int timeout_seconds = 120;
     // Screenshots: DOSBox runs on a virtual X display of its own, and this many seconds after
@@ -42,12 +46,15 @@ struct DosBoxOptions {
     // pictures are DOSBox's captures of the emulated display, one pixel per pixel.
     std::optional<int> screenshot_after_seconds;
     int screenshots = 1;
+    // A floppy image mounted as drive A: before the commands run.
+    std::filesystem::path floppy_image;
 };
 
 struct DosBoxResult {
-    bool finished = false;              // the batch ran to its end and DOSBox quit
-    std::vector<std::string> statuses;  // per command: "0" or "not 0"
-    std::vector<Picture> screenshots;   // in the order taken
+    bool finished = false;                  // the batch ran to its end and DOSBox quit
+    std::vector<std::string> statuses;      // per command: "0" or "not 0"
+    std::vector<Picture> screenshots;       // in the order taken
+    std::vector<std::string> text_screens;  // per kKeepScreen: 25 rows, each ending in "\n"
     std::string log;  // DOSBox's own output, and what went wrong, for failure messages
 };
 
