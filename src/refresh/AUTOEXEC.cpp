@@ -2,11 +2,24 @@
 // that the rates in force are applied at every boot, drops earlier lines that start the
 // program, and keeps every other line byte for byte and in order.
 //
-// The user's start-up file is never lost: the backup is checked to be a current copy before
-// anything else happens, the whole new file is written to the working copy first, and only once
-// that copy is complete are its bytes written over AUTOEXEC.BAT (in place, so the file keeps its
-// permissions). Should that write fail, the backup puts the old contents back. Every file
-// operation is a DOS function whose result is checked; no command interpreter is involved.
+// The user's lines are never lost, even when an edit is cut short at any DOS call (a power
+// failure, a reset) and the next edit runs over what it left. DOS has no atomic replacing
+// rename, so the working copy C:\AUTOEXEC.TMP doubles as the mark of an edit in progress. One
+// edit, and what the three files hold after each step (BAT, Z10, TMP):
+//
+//   step                                        BAT          Z10           TMP
+//   0 an interrupted edit is undone (below)     whole        any           none
+//   1 copy BAT to Z10, compare their bytes      whole        being made    none
+//   2 write the new file into TMP               whole        checked copy  being made
+//   3 write TMP's bytes over BAT, in place      being made   checked copy  whole
+//     (no BAT: rename TMP to BAT, one call)
+//   4 delete TMP                                new, whole   checked copy  none
+//
+// While TMP exists, Z10 is a checked copy of the file the edit began with and BAT may be cut
+// anywhere; while it does not, BAT is whole. So an edit that finds TMP first puts Z10's bytes
+// back into BAT (unless BAT still holds them) and only then deletes TMP, before it takes a new
+// backup. Every file operation is a DOS function whose result is checked; no command
+// interpreter is involved.
 #include <stddef.h>
 
 #include "refresh/REFRESH.h"
@@ -183,36 +196,60 @@ static int CopyLine(LINEREADER* r, DOSFILE* pWork) {
     return 0;
 }
 
-// 1 when the backup is a current copy of C:\AUTOEXEC.BAT, or when there is no AUTOEXEC.BAT to
-// protect (then an older backup, if any, stands for it). 0 when the copy failed and the backup
-// holds something else: rebuilding from it would replace the file with stale contents.
-// *pbBatExists tells whether C:\AUTOEXEC.BAT exists (or may exist).
-static int BackupIsCurrent(int* pbBatExists) {
-    // Only a drive that says the file is not there counts as "no start-up file": a file that
-    // exists but cannot be opened must not be taken for a missing one (the failure path would
-    // then delete it).
-    int iExists = DosFileExists(AUTOEXEC_BAT);
-    *pbBatExists = iExists != 0;
-    if (iExists == 0) return 1;
-    DOSFILE* pBat = DosOpen(AUTOEXEC_BAT, "r");
-    if (pBat == NULL) return 0;
-    DOSFILE* pBackup = DosOpen(AUTOEXEC_Z10, "r");
-    int bSame = 0;
-    if (pBackup != NULL) {
-        char szBat[PIECE_SIZE], szBackup[PIECE_SIZE];
-        for (;;) {
-            int iA = DosReadLine(szBat, PIECE_SIZE, pBat);
-            int iB = DosReadLine(szBackup, PIECE_SIZE, pBackup);
-            if (iA < 0 || iB < 0) {
-                bSame = iA == iB;
-                break;
-            }
-            if (iA != iB || MemCompare(szBat, szBackup, (size_t)iA) != 0) break;
-        }
-        DosClose(pBackup);
+// Gives C:\AUTOEXEC.BAT the backup's bytes again, then deletes the working copy, whose presence
+// until then says that the file may be damaged. In place first, so that the file keeps its
+// permissions; failing that, the backup itself takes the file's name and is copied again once
+// the working copy is gone. 0 on success; otherwise the working copy stays, so that the next
+// edit tries again.
+static int PutBackupBack(void) {
+    int bTouched, bRenamed = 0;
+    if (DosReplaceContents(AUTOEXEC_Z10, AUTOEXEC_BAT, &bTouched) != 0) {
+        if (DosDelete(AUTOEXEC_BAT) != 0 || DosRename(AUTOEXEC_Z10, AUTOEXEC_BAT) != 0) return 1;
+        bRenamed = 1;
     }
-    DosClose(pBat);
-    return bSame;
+    if (DosDelete(AUTOEXEC_TMP) != 0) return 1;
+    if (bRenamed) DosCopyFile(AUTOEXEC_BAT, AUTOEXEC_Z10);
+    return 0;
+}
+
+// A working copy left on the drive is the mark of an edit that was cut short (the power failed,
+// the PC was reset): it is made only once the backup is a checked copy of the file the edit began
+// with, and deleted only once C:\AUTOEXEC.BAT is whole again, so while it exists the backup is
+// good and C:\AUTOEXEC.BAT may be cut anywhere. Such an edit is undone before anything else: the
+// backup's bytes go back into C:\AUTOEXEC.BAT unless it still holds them, and the working copy
+// goes. With no C:\AUTOEXEC.BAT the edit had not given the new file its name yet (or had
+// deleted a damaged one for the backup to take the name); with no backup, the backup had just
+// taken it: both files are then as they should be. NULL when the drive stands as after an
+// uninterrupted edit, else the message for the file that stood in the way.
+static const char* UndoInterruptedEdit(void) {
+    int iWork = DosFileExists(AUTOEXEC_TMP);
+    if (iWork == 0) return NULL;
+    if (iWork < 0) return "open autoexec.tmp error!";
+    int iBat = DosFileExists(AUTOEXEC_BAT);
+    int iBackup = DosFileExists(AUTOEXEC_Z10);
+    if (iBat < 0) return "Open autoexec.bat error!";
+    if (iBackup < 0) return "Open autoexec.z10 error!";
+    if (iBat == 1 && iBackup == 1) {
+        int bSame;
+        if (DosSameBytes(AUTOEXEC_BAT, AUTOEXEC_Z10, &bSame) != 0)
+            return "Open autoexec.bat error!";
+        if (!bSame) return PutBackupBack() == 0 ? NULL : "Open autoexec.bat error!";
+    }
+    return DosDelete(AUTOEXEC_TMP) == 0 ? NULL : "open autoexec.tmp error!";
+}
+
+// Takes the backup: C:\AUTOEXEC.Z10 becomes a byte-for-byte copy of C:\AUTOEXEC.BAT, checked by
+// reading both. The backup is the program's own file, so a read-only one (as an earlier version
+// may have left it) is made writable first. 0 when the backup is a current copy.
+static int TakeBackup(void) {
+    unsigned uAttributes = 0;
+    if (DosGetAttributes(AUTOEXEC_Z10, &uAttributes) == 0 &&
+        (uAttributes & (DOSATTR_READ_ONLY | DOSATTR_DIRECTORY)) == DOSATTR_READ_ONLY)
+        DosSetAttributes(AUTOEXEC_Z10, uAttributes & ~(unsigned)DOSATTR_READ_ONLY);
+    // Whether the copy worked is checked by comparing.
+    DosCopyFile(AUTOEXEC_BAT, AUTOEXEC_Z10);
+    int bSame;
+    return DosSameBytes(AUTOEXEC_BAT, AUTOEXEC_Z10, &bSame) != 0 || !bSame;
 }
 
 void ModifyBat(unsigned char* pszString) {
@@ -226,13 +263,25 @@ void ModifyBat(unsigned char* pszString) {
         return;
     }
 
-    // Whether the copy worked is checked next, by comparing: when there is no AUTOEXEC.BAT it
-    // fails and an older backup stands for the file.
-    DosCopyFile(AUTOEXEC_BAT, AUTOEXEC_Z10);
-    int bBatExisted;
-    if (!BackupIsCurrent(&bBatExisted)) {
+    if (const char* pszUndo = UndoInterruptedEdit()) {
+        Say(pszUndo);
+        return;
+    }
+    // Only a drive that says the file is not there counts as "no start-up file": then an older
+    // backup, if any, stands for it. A file that exists but cannot be read fails the check.
+    const int bBatExisted = DosFileExists(AUTOEXEC_BAT) != 0;
+    if (bBatExisted && TakeBackup() != 0) {
         Say("Copy autoexec.z10 error!");
         return;
+    }
+    // A read-only start-up file is not the program's to replace.
+    if (bBatExisted) {
+        unsigned uAttributes = 0;
+        if (DosGetAttributes(AUTOEXEC_BAT, &uAttributes) != 0 ||
+            (uAttributes & DOSATTR_READ_ONLY) != 0) {
+            Say("Open autoexec.bat error!");
+            return;
+        }
     }
 
     DOSFILE* pBackup = DosOpen(AUTOEXEC_Z10, "r");
@@ -284,29 +333,21 @@ void ModifyBat(unsigned char* pszString) {
     }
 
     if (!bBatExisted) {
+        // One call gives the new file its name: there is never a half-written AUTOEXEC.BAT.
         if (DosRename(AUTOEXEC_TMP, AUTOEXEC_BAT) != 0) {
             DosDelete(AUTOEXEC_TMP);
             Say("Open autoexec.bat error!");
         }
         return;
     }
-    // A read-only start-up file is not the program's to replace.
-    unsigned uAttributes = 0;
-    if (DosGetAttributes(AUTOEXEC_BAT, &uAttributes) != 0 ||
-        (uAttributes & DOSATTR_READ_ONLY) != 0) {
-        DosDelete(AUTOEXEC_TMP);
-        Say("Open autoexec.bat error!");
-        return;
-    }
     int bTouched;
     if (DosReplaceContents(AUTOEXEC_TMP, AUTOEXEC_BAT, &bTouched) != 0) {
         // AUTOEXEC.BAT may be cut short now: the backup, a checked copy, gives the old contents
-        // back, in place as well; failing that, the backup itself takes the file's name and is
-        // copied again.
-        if (bTouched && DosReplaceContents(AUTOEXEC_Z10, AUTOEXEC_BAT, &bTouched) != 0 &&
-            DosDelete(AUTOEXEC_BAT) == 0 && DosRename(AUTOEXEC_Z10, AUTOEXEC_BAT) == 0)
-            DosCopyFile(AUTOEXEC_BAT, AUTOEXEC_Z10);
-        DosDelete(AUTOEXEC_TMP);
+        // back. Should that fail too, the working copy stays for the next edit to finish the job.
+        if (bTouched)
+            PutBackupBack();
+        else
+            DosDelete(AUTOEXEC_TMP);
         Say("Open autoexec.bat error!");
         return;
     }

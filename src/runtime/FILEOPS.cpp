@@ -2,10 +2,13 @@
 
 #include <stdint.h>
 
+#include "runtime/CSTRING.h"
 #include "runtime/DOSCALL.h"
 
 // The two names of a rename share the transfer buffer: the old one first, the new one after.
-enum { SECOND_NAME = DOS_NAME_BYTES };
+// A comparison reads a piece of each file into its half of the buffer.
+enum { SECOND_NAME = DOS_NAME_BYTES, COMPARE_PIECE = 512 };
+static_assert(2 * COMPARE_PIECE <= TRANSFER_BYTES, "both pieces fit the transfer buffer");
 
 // A call that takes one name at DS:DX.
 static int NameCall(uint16_t ax, const char* name, INTREGS* r) {
@@ -118,5 +121,56 @@ int DosReplaceContents(const char* from, const char* to, int* pbTouched) {
     int bTouched;
     int error = CopyInto(from, to, &bTouched);
     if (pbTouched) *pbTouched = bTouched;
+    return error;
+}
+
+static int OpenForReading(const char* name, uint16_t* handle) {
+    INTREGS r = {};
+    int error = NameCall(0x3D00, name, &r);
+    if (error == 0) *handle = r.ax;
+    return error;
+}
+
+// Reads up to COMPARE_PIECE bytes into the transfer buffer at offset, then into the program's
+// memory; *pCount tells how many came (fewer only at the end of the file).
+static int ReadPiece(uint16_t handle, uint16_t offset, char* pBytes, uint16_t* pCount) {
+    const uint16_t segment = TransferSegment();
+    INTREGS r = {};
+    r.ax = 0x3F00;
+    r.bx = handle;
+    r.cx = COMPARE_PIECE;
+    r.dx = offset;
+    r.ds = segment;
+    int error = DosCall(&r);
+    if (error != 0) return error;
+    if (r.ax > COMPARE_PIECE) return DOSERR_ACCESS_DENIED;  // no file gives more than it is asked
+    *pCount = r.ax;
+    MemCopyFrom(pBytes, segment, offset, r.ax);
+    return 0;
+}
+
+int DosSameBytes(const char* a, const char* b, int* pbSame) {
+    *pbSame = 0;
+    uint16_t ha, hb;
+    int error = OpenForReading(a, &ha);
+    if (error != 0) return error;
+    error = OpenForReading(b, &hb);
+    if (error != 0) {
+        CloseHandle(ha);
+        return error;
+    }
+    char bytesA[COMPARE_PIECE], bytesB[COMPARE_PIECE];
+    for (;;) {
+        uint16_t na = 0, nb = 0;
+        error = ReadPiece(ha, 0, bytesA, &na);
+        if (error == 0) error = ReadPiece(hb, COMPARE_PIECE, bytesB, &nb);
+        if (error != 0 || na != nb || MemCompare(bytesA, bytesB, na) != 0) break;
+        if (na == 0) {
+            *pbSame = 1;
+            break;
+        }
+    }
+    CloseHandle(hb);
+    CloseHandle(ha);
     return error;
 }

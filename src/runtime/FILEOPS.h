@@ -27,4 +27,8 @@ int DosCopyFile(const char* from, const char* to);
 // target is left as it is; *pbTouched tells whether it was emptied (and may now be short).
 int DosReplaceContents(const char* from, const char* to, int* pbTouched);
 
+// Reads two files side by side, as DOS holds them (no text translation: a Ctrl-Z and what
+// follows it count); *pbSame tells whether their bytes are the same.
+int DosSameBytes(const char* a, const char* b, int* pbSame);
+
 #endif

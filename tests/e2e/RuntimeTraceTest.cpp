@@ -32,17 +32,20 @@ TEST(RuntimeTrace, TheStartUpFileEditShowsItsDosFileCallsInOrder) {
     };
     const Case cases[] = {
         {"an AUTOEXEC.BAT to rewrite", "@ECHO OFF\r\nPATH C:\\DOS\r\n", nullptr,
-         "07 48 "                       // the answer Y; the transfer buffer
-         "3d 3c 3f 40 3f 3e 3e "        // the backup copy
-         "43 3d 3d 3f 3f 3f 3f 3e 3e "  // is it there; is the backup current
+         "07 48 "                    // the answer Y; the transfer buffer
+         "43 "                       // no working copy left by an interrupted edit
+         "43 43 "                    // AUTOEXEC.BAT is there; the backup is not read-only
+         "3d 3c 3f 40 3f 3e 3e "     // the backup copy
+         "3d 3d 3f 3f 3f 3f 3e 3e "  // is the backup current: the bytes of both
+         "43 "                       // AUTOEXEC.BAT not read-only
          // the working copy, line by line: the backup read twice, one line ahead of the copy
          "3d 3c 3d 40 40 3f 3f 40 40 3f 3e 3e 3e "
-         "43 3d 3c 3f 40 3f 3e 3e "  // not read-only; written over AUTOEXEC.BAT
-         "41 4c"},                   // the working copy deleted; exit
+         "3d 3c 3f 40 3f 3e 3e "  // written over AUTOEXEC.BAT
+         "41 4c"},                // the working copy deleted; exit
         {"none, but an older backup", nullptr, "OLD\r\n",
          "07 48 "
-         "3d "                                   // the copy finds no AUTOEXEC.BAT
-         "43 "                                   // certainly not there
+         "43 "                                   // no working copy left
+         "43 "                                   // certainly no AUTOEXEC.BAT
          "3d 3c 3d 40 40 3f 3f 40 3f 3e 3e 3e "  // the working copy from the backup
          "56 4c"},                               // it takes the name AUTOEXEC.BAT; exit
     };

@@ -41,7 +41,8 @@ const Row kRows[] = {
     {"backup links out", DriveShape::Plain, DriveShape::LinkOut, true, false},
     {"backup linked outside", DriveShape::Plain, DriveShape::HardLinkOut, true, true},
     {"backup in lower case", DriveShape::Plain, DriveShape::MixedCase, true, true},
-    {"backup read-only", DriveShape::Plain, DriveShape::ReadOnly, true, false},
+    // The backup is the program's own file: a read-only one is made writable and replaced.
+    {"backup read-only", DriveShape::Plain, DriveShape::ReadOnly, true, true},
 };
 
 }  // namespace

@@ -149,7 +149,8 @@ struct FaultCase {
 
 // The opens of one edit, counted by the drive: the copy's source (1) and target (2), the check
 // that the backup is current (3: AUTOEXEC.BAT, 4: AUTOEXEC.Z10), then AUTOEXEC.Z10 (5) and
-// AUTOEXEC.TMP for writing (6). AUTOEXEC.BAT itself is replaced by a delete and a rename.
+// AUTOEXEC.TMP for writing (6), the backup read ahead (7), then the working copy (8) and
+// AUTOEXEC.BAT (9) for writing it over the file.
 DriveFaults open_fails(int nth) {
     DriveFaults f;
     f.fail_open_nth = nth;
@@ -271,6 +272,109 @@ TEST(ModifyBat, TheRewrittenFileKeepsItsPermissions) {
     EXPECT_EQ(std::filesystem::status(bat).permissions(), std::filesystem::perms(0640));
     EXPECT_EQ(pc.read_file("AUTOEXEC.Z10"), "@ECHO OFF\r\n");
     EXPECT_FALSE(pc.file_exists("AUTOEXEC.TMP"));
+}
+
+}  // namespace
+
+namespace {
+
+// What an edit cut short leaves on the drive, and what the next edit makes of it: the backup's
+// bytes go back into AUTOEXEC.BAT before a new backup is taken, whatever the working copy holds.
+struct LeftCase {
+    const char* name;
+    std::optional<std::string> bat, backup, work;  // before; nullopt: missing
+    std::string expected_backup;                   // AUTOEXEC.Z10 after the edit
+};
+
+const std::string kOld = "@ECHO OFF\r\nREM Z7x.exe stays\r\nPATH C:\\DOS\r\n";
+const std::string kNew = "C:\\Z7X.EXE 0,0,0,0,0\r\n" + kOld;  // an earlier edit's new file
+
+const LeftCase kLeft[] = {
+    {"cut while AUTOEXEC.BAT was emptied", "", kOld, kNew, kOld},
+    {"cut while AUTOEXEC.BAT was rewritten", kNew.substr(0, 30), kOld, kNew, kOld},
+    {"cut before the working copy was deleted", kNew, kOld, kNew, kOld},
+    {"cut while the working copy was written", kOld, kOld, kNew.substr(0, 5), kOld},
+    {"cut while the backup was put back", kOld.substr(0, 12), kOld, kNew, kOld},
+    {"cut before the new file took its name", std::nullopt, kOld, kNew, kOld},
+    {"cut after the backup took the file's name", kOld, std::nullopt, kNew, kOld},
+};
+
+TEST(ModifyBat, AnEditCutShortIsUndoneFirst) {
+    for (const LeftCase& c : kLeft) {
+        SCOPED_TRACE(c.name);
+        RefreshPc pc;
+        set_codes(pc);
+        if (c.bat) pc.write_file("AUTOEXEC.BAT", *c.bat);
+        if (c.backup) pc.write_file("AUTOEXEC.Z10", *c.backup);
+        pc.write_file("AUTOEXEC.TMP", *c.work);
+        edit("C:\\Z7X.EXE");
+        EXPECT_EQ(pc.read_file("AUTOEXEC.BAT"), kLine + kOld);
+        EXPECT_EQ(pc.read_file("AUTOEXEC.Z10"), c.expected_backup);
+        EXPECT_FALSE(pc.file_exists("AUTOEXEC.TMP"));
+        EXPECT_EQ(screen_text(pc).find("error!"), std::string::npos) << screen_text(pc);
+    }
+}
+
+TEST(ModifyBat, AnEditCutShortThatCannotBeUndoneTouchesNothing) {
+    // The damaged start-up file was made read-only since: nothing to put the backup into.
+    RefreshPc pc;
+    set_codes(pc);
+    pc.write_file("AUTOEXEC.BAT", "");
+    pc.write_file("AUTOEXEC.Z10", kOld);
+    pc.write_file("AUTOEXEC.TMP", kNew);
+    std::filesystem::permissions(pc.drive_c() / "AUTOEXEC.BAT", std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::remove);
+    edit("C:\\Z7X.EXE");
+    EXPECT_EQ(pc.read_file("AUTOEXEC.BAT"), "");
+    EXPECT_EQ(pc.read_file("AUTOEXEC.Z10"), kOld);
+    EXPECT_EQ(pc.read_file("AUTOEXEC.TMP"), kNew);  // the mark stays for the next edit
+    EXPECT_NE(screen_text(pc).find("Open autoexec.bat error!"), std::string::npos);
+}
+
+// A backup left by an earlier edit that differs from AUTOEXEC.BAT only at its very end. When
+// the new backup cannot be written, the old one must not pass for current.
+struct StaleCase {
+    const char* name;
+    std::string bat, stale;
+};
+
+const StaleCase kStale[] = {
+    {"in the last line", "A\r\nB\r\nLAST\r\n", "A\r\nB\r\nLOST\r\n"},
+    {"in the last byte", "A\r\nB\r\nLAST\r\n", "A\r\nB\r\nLAST\r\r"},
+    {"one byte longer", "A\r\nB\r\n", "A\r\nB\r\n\n"},
+    {"one byte shorter", "A\r\nB\r\n", "A\r\nB\r"},
+    {"a last line without its line end", "A\r\nB", "A\r\nB\r\n"},
+    {"after a Ctrl-Z", "A\r\n\x1aNEW", "A\r\n\x1aOLD"},
+    {"only a Ctrl-Z", "A\r\n\x1a", "A\r\n"},
+};
+
+TEST(ModifyBat, AStaleBackupIsNeverTakenForCurrent) {
+    for (const StaleCase& c : kStale) {
+        SCOPED_TRACE(c.name);
+        {
+            SCOPED_TRACE("the backup cannot be replaced");
+            RefreshPc pc;
+            set_codes(pc);
+            pc.write_file("AUTOEXEC.BAT", c.bat);
+            pc.write_file("AUTOEXEC.Z10", c.stale);
+            pc.machine().dos().set_faults(open_fails(2));  // the copy's target
+            edit("C:\\Z7X.EXE");
+            pc.machine().dos().set_faults({});
+            EXPECT_EQ(pc.read_file("AUTOEXEC.BAT"), c.bat);
+            EXPECT_EQ(pc.read_file("AUTOEXEC.Z10"), c.stale);
+            EXPECT_NE(screen_text(pc).find("Copy autoexec.z10 error!"), std::string::npos);
+        }
+        {
+            SCOPED_TRACE("the backup is replaced");
+            RefreshPc pc;
+            set_codes(pc);
+            pc.write_file("AUTOEXEC.BAT", c.bat);
+            pc.write_file("AUTOEXEC.Z10", c.stale);
+            edit("C:\\Z7X.EXE");
+            EXPECT_EQ(pc.read_file("AUTOEXEC.Z10"), c.bat);
+            EXPECT_EQ(pc.read_file("AUTOEXEC.BAT").substr(0, kLine.size()), kLine);
+        }
+    }
 }
 
 }  // namespace
