@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "frontend/Cp437.h"
+#include "machine/RegisterBits.h"
 #include "machine/VideoBios.h"
 
 namespace z7x {
@@ -25,6 +26,9 @@ ScreenState capture_screen(Machine& machine) {
     s.mode = v.mode;
     s.cursor_col = v.cursor_col;
     s.cursor_row = v.cursor_row;
+    s.caret.start = board.reg(RegBlock::Crtc, crtc::kCursorStart);
+    s.caret.end = board.reg(RegBlock::Crtc, crtc::kCursorEnd);
+    s.caret.max_scan = board.reg(RegBlock::Crtc, crtc::kMaxScan);
     return s;
 }
 
@@ -35,12 +39,28 @@ std::string format_timing(const Timing& t) {
     return buf;
 }
 
+std::string format_caret(const ScreenState& s) {
+    if (s.geometry.graphics) return "caret=off";
+    using StartLine = BitView<0, 5>;  // cursor start: the line; bit 5 turns the cursor off
+    using CaretOff = BitView<5>;
+    const int start = static_cast<int>(StartLine::get(s.caret.start));
+    const int end = static_cast<int>(crtc::CursorEndLine::get(s.caret.end));
+    const int height = static_cast<int>(crtc::MaxScanLine::get(s.caret.max_scan)) + 1;
+    const bool on = !CaretOff::test(s.caret.start) && start < height && start <= end;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "caret=%02d-%02d/%02d %s", start, end, height,
+                  on ? "on" : "off");
+    return buf;
+}
+
 std::string format_screen_record(int n, std::string_view kind, const ScreenState& s) {
     char head[160];
     std::snprintf(head, sizeof head, "--- screen %d %.*s mode=%02Xh cursor=%d,%d timing=", n,
                   static_cast<int>(kind.size()), kind.data(), s.mode, s.cursor_col, s.cursor_row);
     std::string out = head;
     out += format_timing(s.timing);
+    out += ' ';
+    out += format_caret(s);
     out += '\n';
     if (s.geometry.graphics) {
         std::snprintf(head, sizeof head, "(graphics %dx%d, %d bits)\n", s.geometry.width,

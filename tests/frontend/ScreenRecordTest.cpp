@@ -57,7 +57,7 @@ ScreenState text_screen() {
 
 TEST(ScreenRecord, TextModeRecord) {
     EXPECT_EQ(format_screen_record(1, "key", text_screen()),
-              "--- screen 1 key mode=03h cursor=5,2 timing=31.47kHz/59.94Hz\n"
+              "--- screen 1 key mode=03h cursor=5,2 timing=31.47kHz/59.94Hz caret=13-14/16 on\n"
               "╔═╗\n"
               "A ▓\n"
               "--- attributes\n"
@@ -70,12 +70,42 @@ TEST(ScreenRecord, HeaderForms) {
     s.mode = 0x101;
     s.timing = {35.5226, 43.4788, true};
     const std::string r = format_screen_record(12, "getch", s);
-    EXPECT_EQ(r.substr(0, r.find('\n')),
-              "--- screen 12 getch mode=101h cursor=5,2 timing=35.52kHz/43.48iHz");
+    EXPECT_EQ(
+        r.substr(0, r.find('\n')),
+        "--- screen 12 getch mode=101h cursor=5,2 timing=35.52kHz/43.48iHz caret=13-14/16 on");
     s.mode = 0x0D;
     const std::string e = format_screen_record(3, "end", s);
     EXPECT_EQ(e.substr(0, e.find('\n')),
-              "--- screen 3 end mode=0Dh cursor=5,2 timing=35.52kHz/43.48iHz");
+              "--- screen 3 end mode=0Dh cursor=5,2 timing=35.52kHz/43.48iHz caret=13-14/16 on");
+}
+
+// The cursor as a VGA draws it from CRTC 0Ah, 0Bh and 09h.
+TEST(ScreenRecord, CaretAsAVgaShowsIt) {
+    struct Case {
+        uint8_t start, end, max_scan;
+        const char* field;
+    };
+    const Case cases[] = {
+        {0x0D, 0x0E, 0x4F, "caret=13-14/16 on"},   // mode 03h's own
+        {0x06, 0x07, 0x07, "caret=06-07/08 on"},   // an 8-line cell
+        {0x00, 0x00, 0x0F, "caret=00-00/16 on"},   // one line at the top
+        {0x0F, 0x0F, 0x0F, "caret=15-15/16 on"},   // the cell's last line
+        {0x10, 0x10, 0x0F, "caret=16-16/16 off"},  // the first line past the cell
+        {0x12, 0x12, 0x4F, "caret=18-18/16 off"},  // start and end past the cell
+        {0x0E, 0x1F, 0x4F, "caret=14-31/16 on"},   // an end past the cell: to the bottom
+        {0x01, 0x00, 0x4F, "caret=01-00/16 off"},  // the start after the end
+        {0x2D, 0x0E, 0x4F, "caret=13-14/16 off"},  // bit 5: turned off
+        {0xCD, 0xEE, 0x4F, "caret=13-14/16 on"},   // bits 5-7 of 0Bh and 6-7 of 0Ah: skew only
+    };
+    for (const Case& c : cases) {
+        ScreenState s = text_screen();
+        s.caret = {c.start, c.end, c.max_scan};
+        EXPECT_EQ(format_caret(s), c.field)
+            << std::hex << int{c.start} << " " << int{c.end} << " " << int{c.max_scan};
+    }
+    ScreenState graphics = text_screen();
+    graphics.geometry.graphics = true;
+    EXPECT_EQ(format_caret(graphics), "caret=off");
 }
 
 TEST(ScreenRecord, GraphicsModeIsOneLine) {
@@ -84,7 +114,7 @@ TEST(ScreenRecord, GraphicsModeIsOneLine) {
     s.timing = {31.4686, 59.9401, false};
     s.geometry = {true, 640, 480, 8, 80, 30};
     EXPECT_EQ(format_screen_record(2, "key", s),
-              "--- screen 2 key mode=101h cursor=1,1 timing=31.47kHz/59.94Hz\n"
+              "--- screen 2 key mode=101h cursor=1,1 timing=31.47kHz/59.94Hz caret=off\n"
               "(graphics 640x480, 8 bits)\n");
 }
 
@@ -93,7 +123,7 @@ TEST(ScreenRecord, ShortPageShowsBlanks) {
     s.page.chars.resize(4);
     s.page.attrs.resize(4);
     EXPECT_EQ(format_screen_record(1, "key", s),
-              "--- screen 1 key mode=03h cursor=5,2 timing=31.47kHz/59.94Hz\n"
+              "--- screen 1 key mode=03h cursor=5,2 timing=31.47kHz/59.94Hz caret=13-14/16 on\n"
               "╔═╗\n"
               "A  \n"
               "--- attributes\n"
@@ -122,6 +152,8 @@ TEST(ScreenRecord, TheTestReaderReadsWhatTheRecorderWrites) {
     EXPECT_DOUBLE_EQ(t.hfreq_khz(), 31.47);
     EXPECT_DOUBLE_EQ(t.vfreq_hz(), 59.94);
     EXPECT_FALSE(t.interlaced());
+    EXPECT_EQ(t.caret, "13-14/16 on");
+    EXPECT_TRUE(t.caret_on());
     EXPECT_EQ(t.text(1), "╔═╗");
     EXPECT_EQ(t.text(2, 2, 2), " ▓");
     EXPECT_EQ(t.at(3, 2), U'▓');
@@ -134,6 +166,8 @@ TEST(ScreenRecord, TheTestReaderReadsWhatTheRecorderWrites) {
     EXPECT_TRUE(g.graphics);
     EXPECT_EQ(g.graphics_line, "(graphics 1280x1024, 16 bits)");
     EXPECT_TRUE(g.rows.empty());
+    EXPECT_EQ(g.caret, "off");
+    EXPECT_FALSE(g.caret_on());
     EXPECT_TRUE(g.interlaced());
     EXPECT_DOUBLE_EQ(g.vfreq_hz(), 43.48);
     EXPECT_TRUE(screens[2].same_picture(t));

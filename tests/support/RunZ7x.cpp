@@ -105,7 +105,8 @@ std::optional<std::pair<int, int>> Screen::find(std::string_view needle) const {
 std::string Screen::dump() const {
     std::ostringstream s;
     s << "screen " << index << ' ' << kind << " mode=" << std::hex << mode << std::dec
-      << "h cursor=" << cursor_col << ',' << cursor_row << " timing=" << timing << '\n';
+      << "h cursor=" << cursor_col << ',' << cursor_row << " timing=" << timing
+      << " caret=" << caret << '\n';
     if (graphics) {
         s << graphics_line << '\n';
         return s.str();
@@ -134,6 +135,10 @@ bool Screen::interlaced() const {
     return slash != std::string::npos && timing.find('i', slash) != std::string::npos;
 }
 
+bool Screen::caret_on() const {
+    return caret.size() > 3 && caret.compare(caret.size() - 3, 3, " on") == 0;
+}
+
 bool Screen::same_picture(const Screen& o) const {
     return mode == o.mode && cursor_col == o.cursor_col && cursor_row == o.cursor_row &&
            graphics == o.graphics && graphics_line == o.graphics_line && rows == o.rows &&
@@ -142,11 +147,19 @@ bool Screen::same_picture(const Screen& o) const {
 
 namespace {
 
-// "--- screen N kind mode=MMh cursor=C,R timing=T"
+// "--- screen N kind mode=MMh cursor=C,R timing=T caret=SS-EE/HH on|off" ("caret=off" alone in
+// a graphics mode)
 bool parse_header(const std::string& line, Screen& s) {
     std::istringstream in(line);
-    std::string dashes, word, kind, mode, cursor, timing;
-    if (!(in >> dashes >> word >> s.index >> kind >> mode >> cursor >> timing)) return false;
+    std::string dashes, word, kind, mode, cursor, timing, caret, shown;
+    if (!(in >> dashes >> word >> s.index >> kind >> mode >> cursor >> timing >> caret))
+        return false;
+    if (caret.rfind("caret=", 0) != 0) return false;
+    s.caret = caret.substr(6);
+    if (s.caret != "off") {
+        if (!(in >> shown) || (shown != "on" && shown != "off")) return false;
+        s.caret += " " + shown;
+    }
     if (dashes != "---" || word != "screen") return false;
     s.kind = kind;
     if (mode.rfind("mode=", 0) != 0 || mode.back() != 'h') return false;

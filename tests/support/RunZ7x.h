@@ -24,8 +24,9 @@
 //
 // Pictures: `RunFlags{.png = true}` fills r.pngs with the paths of 0001.png, ... in order;
 // `read_png(r.pngs[0])->pixel(x, y)` is 0xRRGGBB. `s.timing` is the string as written;
-// `s.hfreq_khz()`, `s.vfreq_hz()` and `s.interlaced()` are its figures. `a.same_picture(b)`
-// compares two records' mode, cursor, text and attributes (for "the screen is back as it was").
+// `s.hfreq_khz()`, `s.vfreq_hz()` and `s.interlaced()` are its figures; `s.caret` the cursor
+// field ("13-14/16 on"), `s.caret_on()` whether it shows. `a.same_picture(b)` compares two
+// records' mode, cursor, text and attributes (for "the screen is back as it was").
 //
 // `run()` adds `--drive-c=<tmp>/c` and `--screens=<tmp>/screens.txt` in front of the given
 // arguments unless they already name those options; with RunFlags it also adds `--trace`,
@@ -57,6 +58,7 @@ struct Screen {
     int cursor_col = 0;         // 1-based
     int cursor_row = 0;         // 1-based
     std::string timing;         // as written, e.g. "31.47kHz/59.94Hz" (an "i" ends interlaced ones)
+    std::string caret;          // as written after "caret=": "13-14/16 on"; "off" in graphics
     bool graphics = false;      // a graphics mode: no rows, see graphics_line
     std::string graphics_line;  // "(graphics 640x480, 8 bits)"
     std::vector<std::u32string> rows;         // the text page, one string per row
@@ -81,7 +83,9 @@ struct Screen {
     double hfreq_khz() const;
     double vfreq_hz() const;
     bool interlaced() const;
-    // Same picture: mode, cursor, rows and attributes (not index, kind or timing).
+    // Whether the text cursor shows (the caret field ends in "on").
+    bool caret_on() const;
+    // Same picture: mode, cursor, rows and attributes (not index, kind, timing or caret).
     bool same_picture(const Screen& other) const;
 };
 
