@@ -77,7 +77,7 @@ void ResetChipState(void) {
     iWhatChip = 0;
     iCurrentRAMSize = 0;
     ChkDbs = 0;
-    gbCursorHidden = 0;
+    ResetSession();
     ForgetCRTCTables();
 }
 

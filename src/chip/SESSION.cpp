@@ -8,7 +8,12 @@
 
 int16_t gbCursorHidden;
 
-enum { CURSOR_HIDDEN = 0x0100, CURSOR_AT_EXIT = 0x1212 };
+enum { CURSOR_HIDDEN = 0x0100 };
+
+// The shape the PC had at start-up (start line in the high byte, end line in the low byte),
+// once KeepCursorShape has read it.
+static uint16_t guKeptCursorShape;
+static int16_t gbCursorShapeKept;
 
 // Cursor shape through the video BIOS: start line in CH, end line in CL.
 static void SetCursorShape(uint16_t uShape) {
@@ -18,13 +23,21 @@ static void SetCursorShape(uint16_t uShape) {
     CallInterrupt(0x10, &regs);
 }
 
+void KeepCursorShape(void) {
+    INTREGS regs = {};
+    regs.ax = 0x0300;  // BH = 0: page 0
+    CallInterrupt(0x10, &regs);
+    guKeptCursorShape = regs.cx;
+    gbCursorShapeKept = 1;
+}
+
 void HideCursor(void) {
     SetCursorShape(CURSOR_HIDDEN);
     gbCursorHidden = 1;
 }
 
 void ShowCursor(void) {
-    SetCursorShape(CURSOR_AT_EXIT);
+    if (gbCursorShapeKept) SetCursorShape(guKeptCursorShape);
     gbCursorHidden = 0;
 }
 
@@ -32,13 +45,21 @@ void LockExtendedRegisters(void) {
     GcWrite(GC_PROTECT, PROTECT_LOCKED);
 }
 
+void CloseSession(void) {
+    ShowCursor();
+    LockExtendedRegisters();
+}
+
 void ExitProgram(int iStatus) {
     // The cursor is hidden only while the menus are on the screen: clear them away as the
     // menu run's own end does.
-    if (gbCursorHidden) {
-        ConsoleClear();
-        ShowCursor();
-    }
-    LockExtendedRegisters();
+    if (gbCursorHidden) ConsoleClear();
+    CloseSession();
     DosExit(iStatus);
+}
+
+void ResetSession(void) {
+    gbCursorHidden = 0;
+    guKeptCursorShape = 0;
+    gbCursorShapeKept = 0;
 }

@@ -9,15 +9,23 @@
 // Whether the menus hid the text cursor (1 from HideCursor until ShowCursor).
 extern int16_t gbCursorHidden;
 
+// Keeps the cursor shape in force (video BIOS function 03h), before the program's first mode
+// set resets it, so that the program can leave the PC with it.
+void KeepCursorShape(void);
 void HideCursor(void);  // start line 1, end line 0: no cursor on a VGA
-void ShowCursor(void);  // the shape the program leaves for the DOS prompt
+void ShowCursor(void);  // the shape kept at start-up again (function 01h)
 
 // The protect register at 00h: the extended registers are closed again.
 void LockExtendedRegisters(void);
 
+// The closing steps of every end: the cursor as the PC had it, the extended registers locked.
+void CloseSession(void);
+
 // Ends the program at once with that exit status, after the closing steps of a normal end: a
-// menu screen still up is cleared and the cursor shown again, and the extended registers are
-// locked.
+// menu screen still up is cleared first.
 [[noreturn]] void ExitProgram(int iStatus);
+
+// No cursor shape kept, the cursor not hidden: as the program loads.
+void ResetSession(void);
 
 #endif

@@ -6,6 +6,7 @@
 #include "center/CENTER.h"
 #include "chip/CHIP.h"
 #include "chip/CRTC.h"
+#include "chip/SESSION.h"
 #include "modetest/MODEIO.h"
 #include "modetest/MODETEST.h"
 #include "runtime/CLOCK.h"
@@ -74,6 +75,8 @@ int TestModeProlog(int ModeNum, int iArgument) {
 
 void TestModeEpilog() {
     SetMode(MenuTextMode());
+    // The mode set brought the cursor back: the menus keep it hidden.
+    if (gbCursorHidden) HideCursor();
     if (Buffer) {
         ConsoleRestoreRect(1, 1, 80, 25, Buffer);
         HeapFree(Buffer);

@@ -181,7 +181,7 @@ void SelectByMenu(unsigned char* pszString, int iArgument) {
     if (iArgument != 0 && iArgument != DIAGNOSTICS_FLAVOUR) AskModifyBat(pszString);
     Desktop.ShowWindow(FALSE, FALSE);
     ConsoleClear();
-    ShowCursor();
+    // The cursor stays hidden until the closing steps give the PC back the shape it had.
     // A failed edit of the start-up file printed its message over the menus, which are gone
     // now: say it again where the user sees it, at the DOS prompt.
     if (iArgument != 0 && iArgument != DIAGNOSTICS_FLAVOUR && ModifyBatError)

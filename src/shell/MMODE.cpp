@@ -208,6 +208,7 @@ void Z7xMain(int argc, unsigned char** argv) {
     iWhatChip = (int16_t)GetChip();
     iCurrentRAMSize = (int16_t)GetRAMSize();
     ChkDbs = (int16_t)isdbs();
+    KeepCursorShape();
     SetMode(ChkDbs == DBCS_START_MODE_2 ? 2 : 3);
 
     // Open the extended registers and turn on the extended features, keeping the size code.
@@ -233,5 +234,5 @@ void Z7xMain(int argc, unsigned char** argv) {
         ShowHelpMessage();
     }
 
-    LockExtendedRegisters();
+    CloseSession();
 }

@@ -234,17 +234,47 @@ TEST(ShellMenu, NoQuestionForNaAndMore) {
     }
 }
 
-// The cursor is hidden while the menus run and given the shape 12h-12h at the end.
-TEST(ShellMenu, CursorShapeAroundTheMenus) {
-    RunResult r = RunZ7x({"--keys=Esc", "/NA"}, {}, RunFlags{.trace = true});
+// No cursor blinks over the menus: hidden when they are drawn, and again each time a mode test
+// or a diagnostic brings them back (its closing mode set shows the cursor). Every record taken
+// while the key-help line stands on row 24 shows the cursor off.
+struct CursorCase {
+    const char* name;
+    std::vector<std::string> args;
+    int menu_records;  // records with the menus on the screen (one a key but the tests' own)
+};
+
+class ShellMenuCursor : public ::testing::TestWithParam<CursorCase> {};
+
+TEST_P(ShellMenuCursor, StaysHiddenOverTheMenus) {
+    const CursorCase& c = GetParam();
+    RunResult r = RunZ7x(c.args);
     ASSERT_EQ(r.status, 0) << r.err;
-    std::vector<std::string> shapes;
-    for (const std::string& line : r.trace)
-        if (line.rfind("int 10 ax=0100", 0) == 0) shapes.push_back(line);
-    ASSERT_EQ(shapes.size(), 2u);
-    EXPECT_NE(shapes[0].find("cx=0100"), std::string::npos) << shapes[0];
-    EXPECT_NE(shapes[1].find("cx=1212"), std::string::npos) << shapes[1];
+    int menu_records = 0;
+    for (const Screen& s : r.screens) {
+        if (s.graphics || s.text(12, 24, 16) != "HOME/END/UP/DOWN") continue;
+        menu_records++;
+        EXPECT_FALSE(s.caret_on()) << "record " << s.index << " caret=" << s.caret;
+    }
+    EXPECT_EQ(menu_records, c.menu_records);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, ShellMenuCursor,
+    ::testing::Values(
+        CursorCase{"MainMenu", {"--keys=Esc", "/NA"}, 1},
+        // Mode Test, Text Mode Test, the mode 0 test (its key), back up.
+        CursorCase{
+            "AfterATextModeTest", {"--keys=Down,Enter,Enter,Enter,Space,Esc,Esc,Esc", "/NA"}, 7},
+        CursorCase{"AfterAGraphicsModeTest",
+                   {"--keys=Down,Enter,Down,Enter,Enter,Space,Esc,Esc,Esc", "/NA"},
+                   8},
+        CursorCase{
+            "AfterTheAutoTextTest", {"--clock=virtual", "--keys=Down,Down,Enter,Esc", "/NA"}, 4},
+        // Multi Test, the memory test and its report window, back up.
+        CursorCase{"AfterADiagnostic",
+                   {"--keys=Down,Down,Down,Down,Down,Enter,Enter,Space,Esc,Esc", "MORE"},
+                   10}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ShellMenu, AboutWindow) {
     RunResult r = RunZ7x({"--keys=End,Enter,Space,Esc", "/NA"});

@@ -141,8 +141,8 @@ bool Screen::caret_on() const {
 
 bool Screen::same_picture(const Screen& o) const {
     return mode == o.mode && cursor_col == o.cursor_col && cursor_row == o.cursor_row &&
-           graphics == o.graphics && graphics_line == o.graphics_line && rows == o.rows &&
-           attrs == o.attrs;
+           caret == o.caret && graphics == o.graphics && graphics_line == o.graphics_line &&
+           rows == o.rows && attrs == o.attrs;
 }
 
 namespace {

@@ -26,7 +26,7 @@
 // `read_png(r.pngs[0])->pixel(x, y)` is 0xRRGGBB. `s.timing` is the string as written;
 // `s.hfreq_khz()`, `s.vfreq_hz()` and `s.interlaced()` are its figures; `s.caret` the cursor
 // field ("13-14/16 on"), `s.caret_on()` whether it shows. `a.same_picture(b)` compares two
-// records' mode, cursor, text and attributes (for "the screen is back as it was").
+// records' mode, cursor, caret, text and attributes (for "the screen is back as it was").
 //
 // `run()` adds `--drive-c=<tmp>/c` and `--screens=<tmp>/screens.txt` in front of the given
 // arguments unless they already name those options; with RunFlags it also adds `--trace`,
@@ -85,7 +85,7 @@ struct Screen {
     bool interlaced() const;
     // Whether the text cursor shows (the caret field ends in "on").
     bool caret_on() const;
-    // Same picture: mode, cursor, rows and attributes (not index, kind, timing or caret).
+    // Same picture: mode, cursor, caret, rows and attributes (not index, kind or timing).
     bool same_picture(const Screen& other) const;
 };
 
