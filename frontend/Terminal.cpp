@@ -28,6 +28,7 @@
 #include "frontend/Pacing.h"
 #include "frontend/Quote.h"
 #include "frontend/ScreenRecord.h"
+#include "frontend/TerminalColours.h"
 #include "machine/Display.h"
 #include "machine/DisplayDecode.h"
 #include "platform/host/HostBinding.h"
@@ -41,31 +42,6 @@ using SteadyClock = std::chrono::steady_clock;
 constexpr auto kRedrawInterval = std::chrono::milliseconds(40);
 // How often the keyboard is looked at for Ctrl+C while the program works without waiting.
 constexpr auto kInputInterval = std::chrono::milliseconds(20);
-
-// The 16 text colours of the VGA's default palette, as RGB.
-constexpr std::array<std::array<uint8_t, 3>, 16> kVgaPalette = {{
-    {0, 0, 0},
-    {0, 0, 170},
-    {0, 170, 0},
-    {0, 170, 170},
-    {170, 0, 0},
-    {170, 0, 170},
-    {170, 85, 0},
-    {170, 170, 170},
-    {85, 85, 85},
-    {85, 85, 255},
-    {85, 255, 85},
-    {85, 255, 255},
-    {255, 85, 85},
-    {255, 85, 255},
-    {255, 255, 85},
-    {255, 255, 255},
-}};
-
-// VGA colour number to the terminal's ANSI colour number (blue and red swap places).
-constexpr std::array<int, 16> kVgaToAnsi = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
-
-enum class ColourDepth { None, Ansi8, Ansi16, Xterm256, Direct };
 
 // Code page 437 glyphs that a terminal without UTF-8 shows from its line-drawing set (the
 // letter is the VT100 alternate character; ncurses substitutes ASCII where the terminal has no
@@ -145,46 +121,6 @@ void end_if_interrupted() {
     if (!g_interrupted) return;
     restore_terminal_now();
     throw ProgramExit{130};
-}
-
-struct Rgb {
-    int r, g, b;
-};
-
-Rgb vga_rgb(int index) {
-    return {kVgaPalette[index][0], kVgaPalette[index][1], kVgaPalette[index][2]};
-}
-
-int luminance(Rgb c) {
-    return (c.r * 299 + c.g * 587 + c.b * 114) / 1000;
-}
-
-int nearest_vga(Rgb c) {
-    int best = 0;
-    long best_d = -1;
-    for (int i = 0; i < 16; ++i) {
-        long dr = c.r - kVgaPalette[i][0], dg = c.g - kVgaPalette[i][1],
-             db = c.b - kVgaPalette[i][2];
-        long d = dr * dr * 3 + dg * dg * 4 + db * db * 2;
-        if (best_d < 0 || d < best_d) best_d = d, best = i;
-    }
-    return best;
-}
-
-int xterm256(Rgb c) {
-    auto level = [](int v) { return v < 48 ? 0 : v < 115 ? 1 : (v - 35) / 40; };
-    int r = level(c.r), g = level(c.g), b = level(c.b);
-    static const int steps[6] = {0, 95, 135, 175, 215, 255};
-    long cube_d = (long)(c.r - steps[r]) * (c.r - steps[r]) +
-                  (long)(c.g - steps[g]) * (c.g - steps[g]) +
-                  (long)(c.b - steps[b]) * (c.b - steps[b]);
-    int grey = (c.r + c.g + c.b) / 3;
-    int gi = grey < 8 ? 0 : std::min(23, (grey - 8) / 10);
-    int gv = 8 + gi * 10;
-    long grey_d = (long)(c.r - gv) * (c.r - gv) + (long)(c.g - gv) * (c.g - gv) +
-                  (long)(c.b - gv) * (c.b - gv);
-    if (grey_d < cube_d) return 232 + gi;
-    return 16 + 36 * r + 6 * g + b;
 }
 
 const char* colour_word(int bpp) {
@@ -293,52 +229,16 @@ struct Terminal::Impl {
 
     // ---- Colours and glyphs -------------------------------------------------------------
 
-    struct Paint {
-        int fg = -1, bg = -1;  // terminal colour numbers; -1 for none
-        attr_t attrs = A_NORMAL;
-    };
-
-    // The paint of a foreground on a background, given as VGA text colours (for the text
-    // colours of the terminal) and as the RGB the board shows.
+    // The paint of a foreground on a background (see TerminalColours.h) in this terminal's
+    // colours.
     Paint paint(int fg_vga, int bg_vga, Rgb fg, Rgb bg) const {
-        Paint p;
-        switch (depth) {
-            case ColourDepth::Direct:
-                p.fg = (fg.r << 16) | (fg.g << 8) | fg.b;
-                p.bg = (bg.r << 16) | (bg.g << 8) | bg.b;
-                break;
-            case ColourDepth::Xterm256:
-                p.fg = xterm256(fg_vga >= 0 ? vga_rgb(fg_vga) : fg);
-                p.bg = xterm256(bg_vga >= 0 ? vga_rgb(bg_vga) : bg);
-                break;
-            case ColourDepth::Ansi16:
-                p.fg = kVgaToAnsi[fg_vga >= 0 ? fg_vga : nearest_vga(fg)];
-                p.bg = kVgaToAnsi[bg_vga >= 0 ? bg_vga : nearest_vga(bg)];
-                break;
-            case ColourDepth::Ansi8: {
-                // Eight colours: the bright ones through bold.
-                int f = kVgaToAnsi[fg_vga >= 0 ? fg_vga : nearest_vga(fg)];
-                p.fg = f & 7;
-                p.bg = kVgaToAnsi[bg_vga >= 0 ? bg_vga : nearest_vga(bg)] & 7;
-                if (f >= 8) p.attrs |= A_BOLD;
-                break;
-            }
-            case ColourDepth::None: {
-                // A light background (the highlight bar) or a dark foreground on a coloured
-                // one (the shadow) in reverse video; a bright foreground in bold.
-                int fl = luminance(fg), bl = luminance(bg);
-                if (bl >= 128 || (fl < 100 && bl > 0)) p.attrs |= A_REVERSE;
-                if (fl >= 200 || (fg_vga >= 8 && fg_vga != 8)) p.attrs |= A_BOLD;
-                break;
-            }
-        }
-        return p;
+        return paint_for(depth, fg_vga, bg_vga, fg, bg);
     }
 
     void put(int y, int x, char32_t glyph, const Paint& p, attr_t extra = A_NORMAL) {
         if (y < 0 || x < 0 || y >= LINES || x >= COLS) return;
         wchar_t text[2] = {static_cast<wchar_t>(glyph), 0};
-        attr_t attrs = p.attrs | extra;
+        attr_t attrs = extra | (p.bold ? A_BOLD : A_NORMAL) | (p.reverse ? A_REVERSE : A_NORMAL);
         if (!utf8 && glyph >= 0x80) {
             text[0] = L'?';
             for (const StandIn& s : kStandIns)
@@ -383,18 +283,6 @@ struct Terminal::Impl {
             int x = std::max(0, (COLS - static_cast<int>(line.size())) / 2);
             mvwaddnstr(stdscr, y++, x, line.c_str(), COLS);
         }
-    }
-
-    // RGB of text colour `index` as the board's palette and DAC show it.
-    Rgb text_rgb(int index) const {
-        const Board& board = machine.board();
-        uint8_t pal = board.reg(RegBlock::Attr, static_cast<unsigned>(index)) & 0x3F;
-        uint8_t mode = board.reg(RegBlock::Attr, 0x10);
-        uint8_t select = board.reg(RegBlock::Attr, 0x14);
-        unsigned entry = (mode & 0x80) ? ((pal & 0x0F) | ((select & 0x0F) << 4))
-                                       : (pal | ((select & 0x0C) << 4));
-        const auto& d = board.dac()[entry & 0xFF];
-        return {d[0] * 255 / 63, d[1] * 255 / 63, d[2] * 255 / 63};
     }
 
     // ---- Where the picture sits ---------------------------------------------------------
@@ -476,7 +364,8 @@ struct Terminal::Impl {
                 int fg = a & 0x0F;
                 int bg = (a >> 4) & (blink_enabled ? 0x07 : 0x0F);
                 attr_t blink = (blink_enabled && (a & 0x80)) ? A_BLINK : A_NORMAL;
-                const Paint p = paint(fg, bg, text_rgb(fg), text_rgb(bg));
+                const Paint p =
+                    paint(fg, bg, text_rgb(machine.board(), fg), text_rgb(machine.board(), bg));
                 const char32_t glyph = cp437_to_unicode(page.chars[i]);
                 put(y0 + y, x0 + col * cw, glyph, p, blink);
                 if (cw == 2) put(y0 + y, x0 + col * cw + 1, U' ', p);
@@ -636,16 +525,8 @@ Terminal::Terminal(Machine& machine, std::function<int()> current_mode)
         modes.c_cc[VSUSP] = _POSIX_VDISABLE;
         if (tcsetattr(STDIN_FILENO, TCSANOW, &modes) == 0) def_prog_mode();
     }
-    if (has_colors() && start_color() == OK) {
-        if (tigetflag(const_cast<char*>("RGB")) > 0 && COLORS >= 0x1000000)
-            impl_->depth = ColourDepth::Direct;
-        else if (COLORS >= 256)
-            impl_->depth = ColourDepth::Xterm256;
-        else if (COLORS >= 16)
-            impl_->depth = ColourDepth::Ansi16;
-        else if (COLORS >= 8)
-            impl_->depth = ColourDepth::Ansi8;
-    }
+    if (has_colors() && start_color() == OK)
+        impl_->depth = colour_depth(COLORS, tigetflag(const_cast<char*>("RGB")) > 0);
     for (int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL})
         std::signal(sig, restore_on_signal);
     std::signal(SIGINT, on_interrupt);
