@@ -29,6 +29,7 @@
 #include "frontend/Quote.h"
 #include "frontend/ScreenRecord.h"
 #include "frontend/TerminalColours.h"
+#include "frontend/WakePipe.h"
 #include "machine/Display.h"
 #include "machine/DisplayDecode.h"
 #include "platform/host/HostBinding.h"
@@ -114,6 +115,18 @@ std::atomic<bool> g_interrupted{false};
 
 void on_interrupt(int sig) {
     if (g_interrupted.exchange(true)) restore_on_signal(sig);
+    wake_from_signal();
+}
+
+// A change of the window's size: curses' own handler notes it (the next key read gives
+// KEY_RESIZE), and the wait in progress ends so that the view is drawn anew at once.
+struct sigaction g_curses_winch {};
+
+void on_window_change(int sig) {
+    if (!(g_curses_winch.sa_flags & SA_SIGINFO) && g_curses_winch.sa_handler != SIG_DFL &&
+        g_curses_winch.sa_handler != SIG_IGN)
+        g_curses_winch.sa_handler(sig);
+    wake_from_signal();
 }
 
 // Ends the run when Ctrl+C was pressed: like an exit of the program, status 130 as for SIGINT.
@@ -476,18 +489,24 @@ struct Terminal::Impl {
     }
 
     // Takes what the terminal has sent into `pending`, waiting up to `timeout_ms` (-1: until
-    // something comes) for the first of it.
+    // something comes) for the first of it. The wait blocks: a key, Ctrl+C, a change of the
+    // window's size or the timeout ends it.
     void read_input(int timeout_ms) {
         end_if_interrupted();
         last_input = SteadyClock::now();
-        wtimeout(stdscr, timeout_ms);
+        if (timeout_ms != 0) {
+            const Woke woke = wait_for_input(STDIN_FILENO, timeout_ms);
+            end_if_interrupted();
+            // The terminal is gone: as when it hangs up with a signal.
+            if (woke == Woke::HangUp) std::raise(SIGHUP);
+        }
+        wtimeout(stdscr, 0);
         for (;;) {
             wint_t ch = 0;
             int kind = wget_wch(stdscr, &ch);
             end_if_interrupted();
             if (kind == ERR) return;
             if (auto key = key_of(kind, ch)) pending.push_back(*key);
-            wtimeout(stdscr, 0);
         }
     }
 
@@ -529,7 +548,15 @@ Terminal::Terminal(Machine& machine, std::function<int()> current_mode)
         impl_->depth = colour_depth(COLORS, tigetflag(const_cast<char*>("RGB")) > 0);
     for (int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL})
         std::signal(sig, restore_on_signal);
+    open_wake_pipe();
     std::signal(SIGINT, on_interrupt);
+    struct sigaction winch {};
+    winch.sa_handler = on_window_change;
+    sigemptyset(&winch.sa_mask);
+    winch.sa_flags = SA_RESTART;
+    if (sigaction(SIGWINCH, nullptr, &g_curses_winch) == 0 &&
+        g_curses_winch.sa_handler != on_window_change)
+        sigaction(SIGWINCH, &winch, nullptr);
     g_previous_terminate = std::set_terminate([] {
         restore_terminal_now();
         if (g_previous_terminate) g_previous_terminate();
@@ -541,6 +568,7 @@ Terminal::Terminal(Machine& machine, std::function<int()> current_mode)
 
 Terminal::~Terminal() {
     restore_terminal_now();
+    if (g_curses_winch.sa_handler != SIG_DFL) sigaction(SIGWINCH, &g_curses_winch, nullptr);
     if (impl_->screen) delscreen(impl_->screen);
 }
 
@@ -616,7 +644,7 @@ std::optional<uint16_t> Terminal::next_key(bool wait) {
         if (SteadyClock::now() - impl_->last_input >= kInputInterval) impl_->read_input(0);
         return impl_->take_pending();
     }
-    while (impl_->pending.empty()) impl_->read_input(100);
+    while (impl_->pending.empty()) impl_->read_input(-1);
     return impl_->take_pending();
 }
 

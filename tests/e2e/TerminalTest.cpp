@@ -399,6 +399,29 @@ TEST(Terminal, TimedPauseSleeps) {
     EXPECT_TRUE(pane.wait_for("EXIT=130"));
 }
 
+// The menus' wait for a key blocks: z7x does not wake up while nobody types (a wait that polled
+// the keyboard would wake some ten times a second).
+TEST(Terminal, MenuWaitDoesNotWakeUp) {
+    REQUIRE_TMUX();
+    Pane pane(80, 25, {});
+    ASSERT_TRUE(pane.wait_for("About Z7x"));
+    pane.settle();
+    const int pid = pane.z7x_pid();
+    ASSERT_GT(pid, 0);
+    auto wake_ups = [pid] {
+        std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+        long n = 0;
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0) n = std::stol(line.substr(24));
+        return n;
+    };
+    const long before = wake_ups();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_LE(wake_ups() - before, 1) << "times z7x woke in 2 s of a menu's wait for a key";
+    pane.keys("C-c");
+    EXPECT_TRUE(pane.wait_for("EXIT=130"));
+}
+
 // In a CENTER run the arrow keys move the picture in the terminal as they move it on the monitor.
 TEST(Terminal, CentringMovesThePicture) {
     REQUIRE_TMUX();
