@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -164,6 +165,38 @@ TEST(ReleaseDisk, ArchiveHoldsTheDisksFiles) {
     EXPECT_EQ(list.text, expected);
     for (const std::string& name : kFiles)
         EXPECT_TRUE(FromArchive(name) == FromImage(name)) << name << " differs from the disk's";
+}
+
+// INSTALL.BAT runs on DOS 3.3's COMMAND.COM: each line is a label, a remark or a command DOS
+// 3.3 has built in (no CHOICE, which came with DOS 6 and which DOSBox has, so that the DOSBox
+// tests would not notice), and IF tests only what DOS 3.3 tests.
+TEST(ReleaseDisk, InstallUsesOnlyWhatDos33Has) {
+    SKIP_WITHOUT_DISK();
+    const std::set<std::string> dos33 = {"@ECHO", "ECHO",  "REM",   "IF",  "GOTO", "COPY", "DEL",
+                                         "CALL",  "SHIFT", "PAUSE", "CLS", "CD",   "SET",  "FOR"};
+    const std::string batch = FromImage("INSTALL.BAT");
+    size_t line_number = 0;
+    for (size_t start = 0, end; start < batch.size(); start = end + 2) {
+        end = batch.find("\r\n", start);
+        const std::string line = batch.substr(start, end - start);
+        line_number++;
+        std::vector<std::string> words;
+        for (size_t i = 0, j; i < line.size(); i = j + 1) {
+            j = std::min(line.find(' ', i), line.size());
+            if (j > i) words.push_back(line.substr(i, j - i));
+        }
+        if (words.empty() || words[0][0] == ':') continue;  // a label
+        // IF [NOT] EXIST name, IF [NOT] ERRORLEVEL n, IF [NOT] a==b: then the command.
+        size_t w = 0;
+        while (w < words.size() && words[w] == "IF") {
+            w++;
+            if (w < words.size() && words[w] == "NOT") w++;
+            if (w < words.size() && (words[w] == "EXIST" || words[w] == "ERRORLEVEL")) w++;
+            w++;
+        }
+        ASSERT_LT(w, words.size()) << "line " << line_number << ": " << line;
+        EXPECT_TRUE(dos33.count(words[w])) << "line " << line_number << ": " << words[w];
+    }
 }
 
 // The manual names every word of the program's command line, the files it reads and writes, and
