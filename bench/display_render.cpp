@@ -2,9 +2,9 @@
 // of text, planar, 256-colour and hi-colour modes set by the video BIOS.
 #include <benchmark/benchmark.h>
 
-#include "machine/Display.h"
+#include "machine/display/Display.h"
 #include "machine/Machine.h"
-#include "machine/VideoBios.h"
+#include "machine/bios/VideoBios.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "bench/PatternBytes.h"
 #include "chip/CHIP.h"
 #include "frontend/Png.h"
-#include "machine/Display.h"
+#include "machine/display/Display.h"
 #include "machine/Machine.h"
 #include "modetest/MODETEST.h"
 #include "platform/host/HostBinding.h"

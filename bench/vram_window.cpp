@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "machine/Board.h"
+#include "machine/board/Board.h"
 #include "machine/Machine.h"
 #include "platform/PLATFORM.h"
 #include "platform/host/HostBinding.h"

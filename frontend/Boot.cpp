@@ -5,7 +5,7 @@
 
 #include <cctype>
 
-#include "machine/DosDrive.h"
+#include "machine/dos/Drive.h"
 
 namespace z7x {
 
@@ -73,9 +73,8 @@ std::vector<std::vector<std::string>> boot_commands(std::string_view autoexec,
     return runs;
 }
 
-std::vector<std::vector<std::string>> boot_commands(const DosDrive& drive,
-                                                    std::string_view exe_path) {
-    const DosDrive::Entry entry = drive.lookup("C:\\AUTOEXEC.BAT");
+std::vector<std::vector<std::string>> boot_commands(const Drive& drive, std::string_view exe_path) {
+    const Drive::Entry entry = drive.lookup("C:\\AUTOEXEC.BAT");
     const int fd = drive.open(entry, true, false);
     if (fd < 0) return {};
     std::string text;

@@ -8,7 +8,7 @@
 
 namespace z7x {
 
-class DosDrive;
+class Drive;
 
 // The argument lists (argv[1] onwards) of the lines of a start-up file that run the program at
 // `exe_path`: the line's command (its first word, or the word after LH, LOADHIGH or CALL and
@@ -18,7 +18,6 @@ std::vector<std::vector<std::string>> boot_commands(std::string_view autoexec,
                                                     std::string_view exe_path);
 
 // The same for C:\AUTOEXEC.BAT on `drive`; none when there is no such file.
-std::vector<std::vector<std::string>> boot_commands(const DosDrive& drive,
-                                                    std::string_view exe_path);
+std::vector<std::vector<std::string>> boot_commands(const Drive& drive, std::string_view exe_path);
 
 }  // namespace z7x

@@ -12,7 +12,7 @@
 #include "frontend/Pacing.h"
 #include "frontend/ScreenRecord.h"
 #include "frontend/Terminal.h"
-#include "machine/Keyboard.h"
+#include "machine/bios/Keyboard.h"
 
 namespace z7x {
 

@@ -9,7 +9,7 @@
 
 #include "frontend/Quote.h"
 
-#include "machine/Board.h"
+#include "machine/board/Board.h"
 
 namespace z7x {
 

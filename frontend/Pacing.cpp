@@ -5,7 +5,7 @@
 #include <cmath>
 #include <thread>
 
-#include "machine/Clock.h"
+#include "machine/bios/TickCount.h"
 
 namespace z7x {
 

@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "machine/Display.h"
+#include "machine/display/Display.h"
 
 namespace z7x {
 

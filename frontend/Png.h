@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "machine/Display.h"
+#include "machine/display/Display.h"
 
 namespace z7x {
 

@@ -7,7 +7,7 @@
 
 #include "frontend/Png.h"
 #include "frontend/ScreenRecord.h"
-#include "machine/Display.h"
+#include "machine/display/Display.h"
 
 namespace z7x {
 

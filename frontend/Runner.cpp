@@ -30,12 +30,12 @@
 #include "frontend/ScreenRecord.h"
 #include "frontend/StateFile.h"
 #include "frontend/Terminal.h"
-#include "machine/Dos.h"
-#include "machine/Keyboard.h"
+#include "machine/dos/Dos.h"
+#include "machine/bios/Keyboard.h"
 #include "machine/Machine.h"
-#include "machine/cpu/DosExecutable.h"
+#include "machine/dos/Executable.h"
 #include "machine/cpu/Processor.h"
-#include "machine/cpu/ProgramLoader.h"
+#include "machine/dos/ProgramLoader.h"
 #include "platform/host/HostBinding.h"
 #include "runtime/START.h"
 #include "shell/MMODE.h"
@@ -175,7 +175,7 @@ bool write_file_atomically(const fs::path& file, const std::string& text) {
 struct Inputs {
     std::vector<uint16_t> keys;
     std::optional<nlohmann::json> state;
-    std::optional<DosExecutable> dos_program;  // --dos-program, read and checked
+    std::optional<Executable> dos_program;  // --dos-program, read and checked
 };
 
 // The executable that --dos-program names, and the command tail that carries the DOS arguments.
@@ -187,13 +187,12 @@ bool read_dos_program(const HostOptions& o, Inputs& in) {
         complain(option + bytes.why);
         return false;
     }
-    auto parsed =
-        parse_dos_executable(std::vector<uint8_t>(bytes.text->begin(), bytes.text->end()));
+    auto parsed = parse_executable(std::vector<uint8_t>(bytes.text->begin(), bytes.text->end()));
     if (auto* why = std::get_if<std::string>(&parsed)) {
         complain(option + "not a DOS executable: " + *why);
         return false;
     }
-    in.dos_program = std::move(std::get<DosExecutable>(parsed));
+    in.dos_program = std::move(std::get<Executable>(parsed));
     auto tail = command_tail(o.dos_args);
     if (tail.index() == 1) {
         complain("bad DOS arguments for --dos-program: " + std::get<1>(tail));
@@ -287,7 +286,7 @@ struct Binding {
 };
 
 // Runs a DOS executable once on the emulated processor, loaded as DOS loads it.
-int run_dos_program(Machine& machine, const DosExecutable& program, const std::string& exe,
+int run_dos_program(Machine& machine, const Executable& program, const std::string& exe,
                     const std::vector<std::string>& args) {
     auto tail = command_tail(args);
     if (tail.index() == 1)
@@ -308,7 +307,7 @@ int run_dos_program(Machine& machine, const DosExecutable& program, const std::s
 // loaded, its run-time library fresh (RunProgram). Returns its exit status; whatever ends the whole
 // run (the keys running out, the PC stopping, a fault) passes through.
 int run_program(Machine& machine, const std::string& exe, const std::vector<std::string>& args,
-                const DosExecutable* dos_program) {
+                const Executable* dos_program) {
     if (dos_program) return run_dos_program(machine, *dos_program, exe, args);
     reset_program_state();
     Binding binding(machine);
@@ -393,7 +392,7 @@ int run_host(int argc, char** argv) {
     int status = 0;
     bool keys_ran_out = false;
     std::optional<std::string> internal_error, stopped;
-    const DosExecutable* program = inputs->dos_program ? &*inputs->dos_program : nullptr;
+    const Executable* program = inputs->dos_program ? &*inputs->dos_program : nullptr;
     try {
         // At boot DOS runs the start-up file's program lines first, on the same board.
         if (o.boot)

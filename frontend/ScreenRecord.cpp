@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "frontend/Cp437.h"
-#include "machine/RegisterBits.h"
-#include "machine/VideoBios.h"
+#include "machine/board/RegisterBits.h"
+#include "machine/bios/VideoBios.h"
 
 namespace z7x {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "machine/Display.h"
+#include "machine/display/Display.h"
 #include "machine/Machine.h"
 
 namespace z7x {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "frontend/Quote.h"
-#include "machine/Display.h"
+#include "machine/display/Display.h"
 
 namespace z7x {
 

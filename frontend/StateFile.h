@@ -17,7 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "machine/Board.h"
+#include "machine/board/Board.h"
 
 namespace z7x {
 

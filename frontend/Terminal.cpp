@@ -30,8 +30,8 @@
 #include "frontend/ScreenRecord.h"
 #include "frontend/TerminalColours.h"
 #include "frontend/WakePipe.h"
-#include "machine/Display.h"
-#include "machine/DisplayDecode.h"
+#include "machine/display/Display.h"
+#include "machine/display/DisplayDecode.h"
 #include "platform/host/HostBinding.h"
 
 namespace z7x {

@@ -3,7 +3,7 @@
 // for the bright ones, or no colours at all: reverse video and bold).
 #pragma once
 
-#include "machine/Board.h"
+#include "machine/board/Board.h"
 
 namespace z7x {
 

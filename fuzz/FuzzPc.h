@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "machine/Board.h"
+#include "machine/board/Board.h"
 #include "machine/Machine.h"
 #include "platform/host/HostBinding.h"
 #include "runtime/START.h"

@@ -21,7 +21,7 @@
 
 #include "fuzz/FuzzPc.h"
 #include "tests/support/DriveShapes.h"
-#include "machine/Dos.h"
+#include "machine/dos/Dos.h"
 #include "refresh/REFRESH.h"
 
 namespace {

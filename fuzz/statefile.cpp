@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "frontend/StateFile.h"
-#include "machine/Board.h"
+#include "machine/board/Board.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static z7x::Board board{z7x::BoardConfig{}};

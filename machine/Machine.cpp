@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "machine/Clock.h"
-#include "machine/Dos.h"
-#include "machine/Keyboard.h"
-#include "machine/VideoBios.h"
+#include "machine/bios/TickCount.h"
+#include "machine/dos/Dos.h"
+#include "machine/bios/Keyboard.h"
+#include "machine/bios/VideoBios.h"
 
 namespace z7x {
 
@@ -59,7 +59,7 @@ struct Machine::Impl {
     VideoBios bios;
     Dos dos;
     Keyboard keyboard;
-    Clock clock;
+    TickCount clock;
     MachineObserver null_observer;
     MachineObserver* observer = &null_observer;
     std::function<void(std::string_view)> trace;
@@ -127,7 +127,7 @@ Dos& Machine::dos() {
 Keyboard& Machine::keyboard() {
     return impl_->keyboard;
 }
-Clock& Machine::clock() {
+TickCount& Machine::clock() {
     return impl_->clock;
 }
 const MachineConfig& Machine::config() const {
@@ -245,7 +245,7 @@ uint32_t Machine::read_tick_count() {
         impl_->observer->on_timed_pause();
     }
     impl_->observer->on_idle();
-    Clock& clock = impl_->clock;
+    TickCount& clock = impl_->clock;
     uint32_t ticks = clock.read_ticks();
     impl_->store_ticks(ticks);
     if (clock.take_midnight()) impl_->ram[kBdaMidnight] = 1;
@@ -257,7 +257,7 @@ uint32_t Machine::read_tick_count() {
 }
 
 TimeOfDay Machine::time_of_day() {
-    return Clock::from_ticks(read_tick_count());
+    return TickCount::from_ticks(read_tick_count());
 }
 
 void Machine::end_clock_run() {

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "machine/Board.h"
+#include "machine/board/Board.h"
 
 namespace z7x {
 
@@ -93,7 +93,7 @@ class KeySource {
 class VideoBios;
 class Dos;
 class Keyboard;
-class Clock;
+class TickCount;
 struct TimeOfDay;
 struct DriveFaults;
 
@@ -108,7 +108,7 @@ class Machine {
     VideoBios& bios();
     Dos& dos();
     Keyboard& keyboard();
-    Clock& clock();
+    TickCount& clock();
     const MachineConfig& config() const;
 
     void set_key_source(KeySource* source);        // not owned

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "machine/StandardTimings.h"
+#include "machine/bios/StandardTimings.h"
 
 namespace z7x::profile {
 

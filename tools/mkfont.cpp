@@ -4,7 +4,7 @@
 //
 // FONT14 and FONT16 are the 8x14 and 8x16 PCF fonts (default: Debian's xfonts-terminus-dos,
 // ter-u14n_ibm437.pcf.gz and ter-u16n_ibm437.pcf.gz); their character codes are the code page
-// 437 codes. OUTPUT is the C++ file to write (default: machine/FontData.cpp). The 8x8 font is
+// 437 codes. OUTPUT is the C++ file to write (default: machine/board/FontData.cpp). The 8x8 font is
 // the 8x16 font at half height (kHalfRows below). Code 00h is blank, as on a PC. Run it again
 // only when the fonts change; the generated file is committed.
 #include <ft2build.h>
@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
     const std::string dir = "/usr/share/fonts/X11/misc/";
     const std::string font14 = argc > 2 ? argv[1] : dir + "ter-u14n_ibm437.pcf.gz";
     const std::string font16 = argc > 2 ? argv[2] : dir + "ter-u16n_ibm437.pcf.gz";
-    const std::string output = argc > 3 ? argv[3] : "machine/FontData.cpp";
+    const std::string output = argc > 3 ? argv[3] : "machine/board/FontData.cpp";
     if (argc == 2 || argc > 4) {
         std::cerr << "usage: mkfont [FONT14 FONT16 [OUTPUT]]\n";
         return 2;
@@ -125,11 +125,11 @@ int main(int argc, char** argv) {
            "// Converted from ter-u14n_ibm437 and ter-u16n_ibm437 of Terminus Font,\n"
            "// Copyright (c) 2010-2014 Dimitar Toshkov Zhekov, with Reserved Font Name\n"
            "// \"Terminus Font\", licensed under the SIL Open Font License 1.1 "
-           "(machine/FontData-OFL.txt).\n"
+           "(machine/board/FontData-OFL.txt).\n"
            "// Code page 437; one byte a row, bit 7 the leftmost pixel. Each row of the 8x8 font "
            "is one\n"
            "// to three rows of the 8x16 font or-ed together.\n"
-           "#include \"machine/FontData.h\"\n\n"
+           "#include \"machine/board/FontData.h\"\n\n"
            "namespace z7x {\n\n"
            "// One glyph a line.\n"
            "// clang-format off\n";

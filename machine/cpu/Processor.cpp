@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "machine/Board.h"
+#include "machine/board/Board.h"
 #include "machine/Machine.h"
 
 namespace z7x {

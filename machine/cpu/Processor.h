@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "machine/cpu/ProgramLoader.h"
+#include "machine/dos/ProgramLoader.h"
 
 namespace z7x {
 

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "chip/CRTC.h"
-#include "machine/Display.h"
-#include "machine/StandardTimings.h"
+#include "machine/display/Display.h"
+#include "machine/bios/StandardTimings.h"
 #include "refresh/REFRESH.h"
 #include "tests/support/SimPc.h"
 #include "tools/MkProfile.h"

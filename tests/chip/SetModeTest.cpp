@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "machine/Display.h"
+#include "machine/display/Display.h"
 #include "modetest/MODETEST.h"
 #include "tests/support/SimPc.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/FontData.h"
+#include "machine/board/FontData.h"
 #include "tests/e2e/ModetestCases.h"
 #include "tests/support/RunZ7x.h"
 

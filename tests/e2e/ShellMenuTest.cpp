@@ -2,7 +2,7 @@
 // and the screen at the end.
 #include <gtest/gtest.h>
 
-#include "machine/Board.h"
+#include "machine/board/Board.h"
 #include "tests/e2e/ShellScreens.h"
 
 using namespace z7x::test;

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "chip/CHIP.h"
-#include "machine/Clock.h"
+#include "machine/bios/TickCount.h"
 #include "modetest/MODETEST.h"
 #include "runtime/CONSOLE.h"
 #include "tests/modetest/ModetestFixture.h"
@@ -228,7 +228,7 @@ TEST_P(Delay, CountsWholeSecondsOfTheSecondsField) {
     EXPECT_GE(waited, (c.seconds - 1) * 1000LL);
     EXPECT_LE(waited, c.seconds * 1000LL + 100);
     // The last read was the first one that showed the end second.
-    TimeOfDay last = Clock::from_ms(now_ms() - Clock::kTickMs);
+    TimeOfDay last = TickCount::from_ms(now_ms() - TickCount::kTickMs);
     EXPECT_EQ(last.second, c.end_second);
 }
 

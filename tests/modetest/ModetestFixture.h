@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "chip/CHIP.h"
-#include "machine/Clock.h"
+#include "machine/bios/TickCount.h"
 #include "modetest/MODETEST.h"
 #include "platform/PLATFORM.h"
 #include "tests/support/SimPc.h"

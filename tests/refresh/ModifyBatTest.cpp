@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "machine/Dos.h"
+#include "machine/dos/Dos.h"
 #include "refresh/REFRESH.h"
 #include "tests/refresh/RefreshPc.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "chip/CHIP.h"
-#include "machine/Board.h"
+#include "machine/board/Board.h"
 #include "tests/support/SimPc.h"
 
 namespace z7x::test {

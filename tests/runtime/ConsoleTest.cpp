@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "machine/VideoBios.h"
+#include "machine/bios/VideoBios.h"
 #include "platform/PLATFORM.h"
 #include "runtime/CONSOLE.h"
 #include "runtime/TEXTFILE.h"

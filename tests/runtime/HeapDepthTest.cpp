@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "frontend/KeyScript.h"
-#include "machine/Keyboard.h"
+#include "machine/bios/Keyboard.h"
 #include "runtime/HEAP.h"
 #include "runtime/START.h"
 #include "shell/MMODE.h"

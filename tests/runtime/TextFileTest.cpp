@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/Dos.h"
+#include "machine/dos/Dos.h"
 #include "runtime/FILEOPS.h"
 #include "runtime/TEXTFILE.h"
 #include "tests/support/SimPc.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/Clock.h"
+#include "machine/bios/TickCount.h"
 #include "shell/MMODE.h"
 #include "tests/support/ProgramReset.h"
 #include "tests/support/SimPc.h"
@@ -109,10 +109,10 @@ TEST_P(CommandLineDelay, EachTestWaitsWhatTheWordsAsk) {
         }
         EXPECT_EQ(s.keys, 0);
         if (c.seconds == 0) {
-            EXPECT_LT(s.waited_ms, 2 * Clock::kTickMs);
+            EXPECT_LT(s.waited_ms, 2 * TickCount::kTickMs);
         } else {
             EXPECT_GT(s.waited_ms, (c.seconds - 1) * 1000LL);
-            EXPECT_LE(s.waited_ms, c.seconds * 1000LL + 2 * Clock::kTickMs);
+            EXPECT_LE(s.waited_ms, c.seconds * 1000LL + 2 * TickCount::kTickMs);
         }
     }
 }

@@ -33,10 +33,10 @@
 #include <string>
 #include <vector>
 
-#include "machine/Board.h"
-#include "machine/Keyboard.h"
+#include "machine/board/Board.h"
+#include "machine/bios/Keyboard.h"
 #include "machine/Machine.h"
-#include "machine/VideoBios.h"
+#include "machine/bios/VideoBios.h"
 #include "platform/PLATFORM.h"
 #include "platform/host/HostBinding.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/Keyboard.h"
+#include "machine/bios/Keyboard.h"
 #include "tests/window/WindowFixture.h"
 
 namespace z7x::test {

@@ -1,0 +1,239 @@
+// The board: port decoding, the raw register view, power-on and faults. The register blocks
+// live in their own files (Sequencer, Crtc, GraphicsController, AttributeController, Dac,
+// GraphicsEngine), the chip's additions in ChipExtensions, memory in VideoMemory, the option
+// ROM in Rom.
+#include "machine/board/Board.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "machine/board/RegisterBits.h"
+
+namespace z7x {
+
+namespace {
+
+// 512 KB, 1, 2 or 4 MB; any other size is rounded up to the next of these (4 MB at most).
+uint32_t valid_vram_size(uint32_t bytes) {
+    uint32_t size = 512u << 10;
+    while (size < bytes && size < (4u << 20)) size <<= 1;
+    return size;
+}
+
+}  // namespace
+
+Board::Board(const BoardConfig& config)
+    : chip_(config.chip),
+      vram_(valid_vram_size(config.vram_bytes)),
+      misc_(make_misc_output()),
+      seq_(make_sequencer()),
+      crtc_(make_crtc()),
+      gc_(make_graphics_controller()),
+      attr_(make_attribute_controller()) {
+    if (config.no_rom) {
+        rom_.assign(rom_size(), 0xFF);
+        rom_mapped_ = false;
+    } else if (!config.rom_image.empty()) {
+        // A replacement image: a shorter one is padded with FFh, a longer one cut at 32 KB.
+        rom_ = config.rom_image;
+        rom_.resize(rom_size(), 0xFF);
+    } else {
+        rom_ = own_rom(chip_);
+    }
+    plane_size_ = vram_size() / 4;
+    chip_power_on(vram_size());
+    vga_power_on();
+    apply_faults(config);
+    update_memory_map();
+}
+
+// What text mode 3 needs beyond the register tables: the 64-colour palette of the EGA-compatible
+// entries and the 8x16 font in plane 2, so that a board that no BIOS has touched shows text.
+void Board::vga_power_on() {
+    for (unsigned i = 0; i < 64; ++i) {
+        const auto level = [i](unsigned primary, unsigned secondary) {
+            return static_cast<uint8_t>(((i >> primary) & 1) * 0x2A +
+                                        ((i >> secondary) & 1) * 0x15);
+        };
+        dac_[i] = {level(2, 5), level(1, 4), level(0, 3)};
+    }
+    const uint8_t* font = font_data(16);
+    for (unsigned c = 0; c < 256; ++c)
+        for (unsigned row = 0; row < 16; ++row) vram_[4 * (c * 32 + row) + 2] = font[c * 16 + row];
+}
+
+void Board::apply_faults(const BoardConfig& config) {
+    for (int segment : config.vram_fault_segments)
+        if (segment >= 0 && static_cast<uint32_t>(segment) < vram_size() / bank_size())
+            vram_fault_segments_ |= uint64_t{1} << segment;
+    for (int entry : config.dac_fault_entries)
+        if (entry >= 0 && entry < 256) dac_faults_[entry] = true;
+    for (const RegFault& fault : config.reg_faults) {
+        if (GeRegisterFile* ge = ge_file(fault.block)) {
+            ge->add_fault(fault.index, fault.bits16 ? fault.bits16 : fault.bits);
+        } else if (RegisterFile* regs = file(fault.block)) {
+            regs->add_fault(fault.block == RegBlock::Misc ? 0 : fault.index, fault.bits);
+        }
+    }
+}
+
+RegisterFile* Board::file(RegBlock block) {
+    return const_cast<RegisterFile*>(std::as_const(*this).file(block));
+}
+
+const RegisterFile* Board::file(RegBlock block) const {
+    switch (block) {
+        case RegBlock::Misc:
+            return &misc_;
+        case RegBlock::Seq:
+            return &seq_;
+        case RegBlock::Crtc:
+            return &crtc_;
+        case RegBlock::Gc:
+            return &gc_;
+        case RegBlock::Attr:
+            return &attr_;
+        default:
+            return nullptr;
+    }
+}
+
+// ---- Ports -----------------------------------------------------------------------------------
+
+// The CRT controller and input status 1 answer at 3Dxh while Miscellaneous Output bit 0
+// (I/O address select) is set, at 3Bxh while it is clear; the other address is not decoded.
+bool Board::answers_at(uint16_t port) const {
+    const bool colour = misc::ColourIo::test(misc_.get(0));
+    return ((port & 0xFFF0) == 0x3D0) == colour;
+}
+
+uint8_t Board::in8(uint16_t port) {
+    switch (port) {
+        case 0x3C0:
+        case 0x3C1:
+            return attr_in(port);
+        case 0x3C2:
+            return 0x00;  // input status 0
+        case 0x3C4:
+        case 0x3C5:
+            return seq_in(port);
+        case 0x3C6:
+        case 0x3C7:
+        case 0x3C8:
+        case 0x3C9:
+            return dac_in(port);
+        case 0x3CA:
+            return 0x00;  // feature control
+        case 0x3CC:
+            return misc_.read(0);
+        case 0x3CE:
+        case 0x3CF:
+            return gc_in(port);
+        case 0x3B4:
+        case 0x3B5:
+        case 0x3D4:
+        case 0x3D5:
+            return answers_at(port) ? crtc_in(port) : 0xFF;
+        case 0x3BA:
+        case 0x3DA:
+            return answers_at(port) ? status_in() : 0xFF;
+    }
+    if (is_ge_port(port)) {
+        const uint16_t word = ge_in(port & ~1u);
+        return static_cast<uint8_t>(port & 1 ? word >> 8 : word);
+    }
+    return 0xFF;
+}
+
+void Board::out8(uint16_t port, uint8_t value) {
+    switch (port) {
+        case 0x3C0:
+        case 0x3C1:
+            attr_out(port, value);
+            return;
+        case 0x3C2:
+            misc_.write(0, value);
+            return;
+        case 0x3C4:
+        case 0x3C5:
+            seq_out(port, value);
+            return;
+        case 0x3C6:
+        case 0x3C7:
+        case 0x3C8:
+        case 0x3C9:
+            dac_out(port, value);
+            return;
+        case 0x3CE:
+        case 0x3CF:
+            gc_out(port, value);
+            return;
+        case 0x3B4:
+        case 0x3B5:
+        case 0x3D4:
+        case 0x3D5:
+            if (answers_at(port)) crtc_out(port, value);
+            return;
+    }
+    // Byte writes to the graphics engine's word ports have no effect.
+}
+
+uint16_t Board::in16(uint16_t port) {
+    if (is_ge_port(port) && !(port & 1)) return ge_in(port);
+    const uint8_t low = in8(port);
+    return static_cast<uint16_t>(low | in8(static_cast<uint16_t>(port + 1)) << 8);
+}
+
+// A word to a byte port pair is the low byte on the port and the high byte on the next one:
+// index, then data.
+void Board::out16(uint16_t port, uint16_t value) {
+    if (is_ge_port(port)) {
+        if (!(port & 1)) ge_out(port, value);
+        return;
+    }
+    out8(port, static_cast<uint8_t>(value));
+    out8(static_cast<uint16_t>(port + 1), static_cast<uint8_t>(value >> 8));
+}
+
+bool Board::decodes_port(uint16_t port) const {
+    if ((port >= 0x3C0 && port <= 0x3CF) || port == 0x3D4 || port == 0x3D5 || port == 0x3DA ||
+        port == 0x3B4 || port == 0x3B5 || port == 0x3BA)
+        return true;
+    return is_ge_port(port);
+}
+
+// ---- Raw view --------------------------------------------------------------------------------
+
+std::vector<unsigned> Board::register_indices(RegBlock block) const {
+    if (const GeRegisterFile* ge = ge_file(block)) {
+        std::vector<unsigned> out(ge->count());
+        for (unsigned n = 0; n < ge->count(); ++n) out[n] = n;
+        return out;
+    }
+    return file(block)->indices();
+}
+
+uint8_t Board::reg(RegBlock block, unsigned index) const {
+    if (const GeRegisterFile* ge = ge_file(block)) return static_cast<uint8_t>(ge->get(index));
+    return file(block)->get(block == RegBlock::Misc ? 0 : index);
+}
+
+void Board::set_reg(RegBlock block, unsigned index, uint8_t value) {
+    if (GeRegisterFile* ge = ge_file(block)) {
+        ge->set(index, static_cast<uint16_t>((ge->get(index) & 0xFF00) | value));
+        return;
+    }
+    file(block)->set(block == RegBlock::Misc ? 0 : index, value);
+    update_memory_map();
+}
+
+uint16_t Board::ge_reg(RegBlock block, unsigned index) const {
+    const GeRegisterFile* ge = ge_file(block);
+    return ge ? ge->get(index) : 0;
+}
+
+void Board::set_ge_reg(RegBlock block, unsigned index, uint16_t value) {
+    if (GeRegisterFile* ge = ge_file(block)) ge->set(index, value);
+}
+
+}  // namespace z7x
