@@ -368,17 +368,23 @@ struct Terminal::Impl {
             (rows_free - shown) / 2 +
             (fits ? static_cast<int>(std::lround(my * page.rows / std::max(1, g.height))) : 0);
         bool blink_enabled = machine.board().reg(RegBlock::Attr, 0x10) & 0x08;
+        std::array<Paint, 256> paints{};
+        std::array<bool, 256> painted{};
         for (int y = 0; y < shown; ++y) {
             if (y0 + y >= rows_free) break;
             const int row = view.rows[y];
             for (int col = 0; col < page.cols; ++col) {
                 size_t i = static_cast<size_t>(row) * page.cols + col;
-                uint8_t a = page.attrs[i];
-                int fg = a & 0x0F;
-                int bg = (a >> 4) & (blink_enabled ? 0x07 : 0x0F);
-                attr_t blink = (blink_enabled && (a & 0x80)) ? A_BLINK : A_NORMAL;
-                const Paint p =
-                    paint(fg, bg, text_rgb(machine.board(), fg), text_rgb(machine.board(), bg));
+                const uint8_t a = page.attrs[i];
+                const attr_t blink = (blink_enabled && (a & 0x80)) ? A_BLINK : A_NORMAL;
+                // A page has few attributes: each is painted once a frame.
+                if (!painted[a]) {
+                    const int fg = a & 0x0F, bg = (a >> 4) & (blink_enabled ? 0x07 : 0x0F);
+                    paints[a] =
+                        paint(fg, bg, text_rgb(machine.board(), fg), text_rgb(machine.board(), bg));
+                    painted[a] = true;
+                }
+                const Paint& p = paints[a];
                 const char32_t glyph = cp437_to_unicode(page.chars[i]);
                 put(y0 + y, x0 + col * cw, glyph, p, blink);
                 if (cw == 2) put(y0 + y, x0 + col * cw + 1, U' ', p);
