@@ -105,6 +105,13 @@ std::optional<std::string> parse_fault(const std::string& fault, MachineConfig& 
         config.heap_fail_from = static_cast<int>(*n);
         return std::nullopt;
     }
+    if (kind == "dos") {
+        if (parts.size() != 2) return "dos:N wants one number";
+        auto n = parse_number(parts[1], INT32_MAX);
+        if (!n || *n == 0) return "dos:N wants a DOS file call number from 1 on";
+        config.dos_fault_at = static_cast<int>(*n);
+        return std::nullopt;
+    }
     if (kind == "reg") {
         if (parts.size() != 4) return "reg:BLOCK:INDEX:BITS wants a block and two numbers";
         const std::string name = lower(parts[1]);
@@ -126,7 +133,8 @@ std::optional<std::string> parse_fault(const std::string& fault, MachineConfig& 
             {block->block, *index, static_cast<uint8_t>(*bits), static_cast<uint16_t>(*bits)});
         return std::nullopt;
     }
-    return "unknown fault '" + parts[0] + "' (vram:SEG, dac:ENTRY, reg:BLOCK:INDEX:BITS, heap:N)";
+    return "unknown fault '" + parts[0] +
+           "' (vram:SEG, dac:ENTRY, reg:BLOCK:INDEX:BITS, heap:N, dos:N)";
 }
 
 namespace {
@@ -256,7 +264,18 @@ const OptionRow kOptions[] = {
      "                      BLOCK misc, seq, attr, crtc, gc,\n"
      "                      ge-c6, ge-c4 or ge-cc\n"
      "  heap:N              the N-th heap allocation and later ones fail\n"
+     "  dos:N               the N-th DOS file call fails (a drive error)\n"
      "numbers decimal or 0x hexadecimal"},
+    {"--power-off", Takes::Value, nullptr,
+     [](HostOptions& o, const std::string& v) -> Why {
+         auto n = parse_number(v, INT32_MAX);
+         if (!n || *n == 0) return "N is a DOS file call number from 1 on";
+         o.machine.power_off_at = static_cast<int>(*n);
+         return std::nullopt;
+     },
+     OptionGroup::Pc, "N",
+     "the PC loses power at the N-th DOS file call (INT 21h 3Ch-43h,\n"
+     "56h; a write puts half its bytes on the drive first): exit 5"},
     // An empty key script is a script without keys.
     {"--keys", Takes::ValueOrEmpty, nullptr,
      [](HostOptions& o, const std::string& v) -> Why {

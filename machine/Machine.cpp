@@ -67,6 +67,12 @@ struct Machine::Impl {
     bool in_clock_run = false;  // the last thing the program did was read the clock
     bool interrupts_enabled = true;
     int heap_allocations = 0;
+    int file_calls = 0;  // DOS file calls so far, for the power failure and the drive fault
+
+    // Counts a DOS file call and applies the power failure or the drive fault that falls on it:
+    // throws MachineStopped when the power fails; true when the call fails (carry set, the DOS
+    // error in AX) and is not to be served.
+    bool cut_file_call(CpuRegs& regs);
 
     // Trace lines are formatted by hand, not with printf: a run may trace millions of port
     // accesses. "op port value": the port in lower-case hexadecimal, the value in `digits`.
@@ -90,11 +96,59 @@ struct Machine::Impl {
 };
 
 namespace {
+std::string hex_byte(uint8_t value) {
+    const char digits[] = "0123456789ABCDEF";
+    return {digits[value >> 4], digits[value & 0xF]};
+}
+
 // The calls that read the clock: a run of them is one timed pause.
 bool reads_clock(int vector, const CpuRegs& regs) {
     return (vector == 0x21 && (regs.ax >> 8) == 0x2C) || (vector == 0x1A && (regs.ax >> 8) == 0x00);
 }
 }  // namespace
+
+namespace {
+// The DOS functions that work on files (by handle or by name): what a power failure or a failing
+// drive interrupts.
+bool is_file_call(uint8_t function) {
+    return (function >= 0x3C && function <= 0x43) || function == 0x56;
+}
+
+// The DOS error a failing drive gives for a call.
+uint16_t drive_error(uint8_t function) {
+    switch (function) {
+        case 0x3F:
+            return doserr::kReadFault;
+        case 0x40:
+            return doserr::kWriteFault;
+        default:
+            return doserr::kGeneralFailure;
+    }
+}
+}  // namespace
+
+bool Machine::Impl::cut_file_call(CpuRegs& regs) {
+    const uint8_t function = hi(regs.ax);
+    if (!is_file_call(function)) return false;
+    ++file_calls;
+    if (file_calls == config.dos_fault_at) {
+        regs.ax = drive_error(function);
+        regs.carry = true;
+        return true;
+    }
+    if (file_calls != config.power_off_at) return false;
+    std::string what = "function " + hex_byte(function) + "h";
+    if (function == 0x40 && regs.cx > 1) {
+        // The power fails in the middle of the write: the first half of it is on the drive.
+        const uint16_t asked = regs.cx;
+        regs.cx = static_cast<uint16_t>(asked / 2);
+        dos.handle_int21(regs);
+        what +=
+            ", " + std::to_string(asked / 2) + " of " + std::to_string(asked) + " bytes written";
+    }
+    throw MachineStopped{"the PC lost power at DOS file call " + std::to_string(file_calls) + " (" +
+                         what + ")"};
+}
 
 // The BIOS time services: AH=00h reads the tick count (CX:DX) and the midnight flag (AL).
 bool Machine::Impl::handle_int1a(Machine& machine, CpuRegs& regs) {
@@ -222,7 +276,7 @@ bool Machine::interrupt(int vector, CpuRegs& regs) {
                 served = impl_->handle_int1a(*this, regs);
                 break;
             case 0x21:
-                served = impl_->dos.handle_int21(regs);
+                served = impl_->cut_file_call(regs) || impl_->dos.handle_int21(regs);
                 break;
             case 0x7A:
                 served = impl_->bios.handle_int7a(regs);

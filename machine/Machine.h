@@ -48,6 +48,12 @@ struct MachineConfig {
     std::filesystem::path drive_c = ".";    // host folder that is drive C: and the current dir
     bool virtual_clock = true;              // false: the host's real time
     int heap_fail_from = 0;                 // the N-th allocation and all later fail; 0 never
+    // A run cut short at a DOS file call (INT 21h functions 3Ch to 43h and 56h, counted from 1
+    // over the whole run): at call `power_off_at` the PC loses power (a write puts the first half
+    // of its bytes on the drive first) and stops; call `dos_fault_at` fails as a failing drive
+    // makes it fail, and does nothing. 0: never.
+    int power_off_at = 0;
+    int dos_fault_at = 0;
 };
 
 // Thrown out of a key wait when the key script has no key left (the run ends, exit status 3).
@@ -141,6 +147,8 @@ class Machine {
     void read_block(uint32_t linear, uint8_t* bytes, size_t count);
     // A software interrupt. Returns false when the simulated PC does not serve that function
     // (traced with " (not served)"; INT 21h also answers carry set, AX = 1).
+    // The file calls of --power-off and --fault=dos:N are counted and cut here, for the built-in
+    // program and a DOS executable alike.
     bool interrupt(int vector, CpuRegs& regs);
     void trace_line(std::string_view line);  // "cli", "sti" and the like
     bool tracing() const;

@@ -126,7 +126,7 @@ TEST(Options, FaultsGoIntoTheConfiguration) {
         parse_ok({"--fault=vram:0", "--fault=vram:0x3f", "--fault=dac:255", "--fault=dac:0x10",
                   "--fault=reg:gc:0x13:0x0c", "--fault=reg:misc:0:1", "--fault=reg:crtc:0x81:2",
                   "--fault=reg:ge-c4:14:0x8000", "--fault=reg:GE-CC:0xb:0xffff",
-                  "--fault=reg:ge-c6:0:1", "--fault=heap:3"});
+                  "--fault=reg:ge-c6:0:1", "--fault=heap:3", "--fault=dos:0x11", "--power-off=40"});
     EXPECT_EQ(o.machine.board.vram_fault_segments, (std::vector<int>{0, 63}));
     EXPECT_EQ(o.machine.board.dac_fault_entries, (std::vector<int>{255, 16}));
     ASSERT_EQ(o.machine.board.reg_faults.size(), 6u);
@@ -144,6 +144,8 @@ TEST(Options, FaultsGoIntoTheConfiguration) {
     EXPECT_EQ(o.machine.board.reg_faults[4].bits16, 0xFFFF);
     EXPECT_EQ(o.machine.board.reg_faults[5].block, RegBlock::GeC6);
     EXPECT_EQ(o.machine.heap_fail_from, 3);
+    EXPECT_EQ(o.machine.dos_fault_at, 17);
+    EXPECT_EQ(o.machine.power_off_at, 40);
 }
 
 TEST(Options, BadOptionsNameThemselves) {
@@ -180,6 +182,11 @@ TEST(Options, BadOptionsNameThemselves) {
         {{"--fault=heap:0"}, "--fault=heap:0"},
         {{"--fault=heap:x"}, "--fault=heap:x"},
         {{"--fault=disk:1"}, "--fault=disk:1"},
+        {{"--fault=dos:0"}, "--fault=dos:0"},
+        {{"--fault=dos:1:2"}, "--fault=dos:1:2"},
+        {{"--power-off=0"}, "--power-off=0"},
+        {{"--power-off=-3"}, "--power-off=-3"},
+        {{"--power-off"}, "--power-off"},
         {{"--fault=reg:gc:0x13"}, "--fault=reg:gc:0x13"},
         {{"--fault=reg:vga:0:1"}, "--fault=reg:vga:0:1"},
         {{"--fault=reg:misc:1:1"}, "--fault=reg:misc:1:1"},
