@@ -322,13 +322,16 @@ void ModifyBat(unsigned char* pszString) {
     int iStarts;
     while (!bFailed && (iStarts = ScanLine(&ahead, name)) >= 0)
         if (CopyLine(&behind, iStarts ? NULL : pWork) != 0) bFailed = 1;
+    // A read of the backup that fails ends its text early, as its end would: the working copy
+    // would lack the lines after it.
+    const int bReadFailed = DosFailed(pAhead) || DosFailed(pBackup);
     DosClose(pAhead);
     DosClose(pBackup);
     if (DosClose(pWork) != 0) bFailed = 1;
-    if (bFailed) {
+    if (bFailed || bReadFailed) {
         // A short working copy must not become the start-up file.
         DosDelete(AUTOEXEC_TMP);
-        Say("Write autoexec.tmp error!");
+        Say(bReadFailed ? "Read autoexec.z10 error!" : "Write autoexec.tmp error!");
         return;
     }
 

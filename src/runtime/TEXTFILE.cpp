@@ -173,6 +173,11 @@ int DosPuts(const char* text, DOSFILE* file) {
     return DosWrite(text, n, file);
 }
 
+int DosFailed(DOSFILE* file) {
+    DOSFILE* f = Valid(file);
+    return !f || f->Failed;
+}
+
 int DosClose(DOSFILE* file) {
     DOSFILE* f = Valid(file);
     if (!f) return 1;

@@ -19,6 +19,9 @@ int DosReadLine(char* buffer, int size, DOSFILE* file);
 int DosPuts(const char* text, DOSFILE* file);  // 0 on success, non-zero on an error
 // Writes `length` characters (zero bytes included) as text: 0 on success, non-zero on an error.
 int DosWrite(const char* data, int length, DOSFILE* file);
+// Whether a read or a write of the file failed, like ferror: a read that fails ends the text as
+// the end of the file would, and only this tells the two apart.
+int DosFailed(DOSFILE* file);
 // 0 on success; non-zero on an error, or when a write to the file failed before. The file is
 // closed either way.
 int DosClose(DOSFILE* file);
