@@ -119,7 +119,7 @@ TEST_P(StartUpFileKill, EveryPointKeepsTheUsersLines) {
         const bool held = kept(FileOf(run, "AUTOEXEC.BAT")) || kept(FileOf(run, "AUTOEXEC.Z10"));
         EXPECT_TRUE(held) << "AUTOEXEC.BAT: " << run.read_file("AUTOEXEC.BAT")
                           << "\nAUTOEXEC.Z10: " << run.read_file("AUTOEXEC.Z10");
-        lost += !held;
+        bool lost_here = !held;
         for (int after = 1; after <= 2; ++after) {
             SCOPED_TRACE("edit " + std::to_string(after) + " after it");
             r = run.run({"--keys=Esc,Y"});
@@ -130,11 +130,14 @@ TEST_P(StartUpFileKill, EveryPointKeepsTheUsersLines) {
             EXPECT_EQ(bat, edited);
             EXPECT_TRUE(kept(backup)) << backup.value_or("(none)");
             EXPECT_FALSE(run.has_file("AUTOEXEC.TMP"));
-            lost += !kept(bat) && !kept(backup);
+            lost_here = lost_here || (!kept(bat) && !kept(backup));
         }
+        lost += lost_here;
     }
-    std::printf("%s, %s: %d points cut short, each followed by 1 and 2 edits; lost %d times\n",
-                file.name, power ? "power failure" : "drive fault", calls, lost);
+    std::printf(
+        "%s, %s: %d points cut short, each followed by 1 and 2 edits; the user's lines "
+        "lost at %d\n",
+        file.name, power ? "power failure" : "drive fault", calls, lost);
 }
 
 TEST(StartUpFileKill, APowerFailureInAWriteLeavesHalfOfIt) {
