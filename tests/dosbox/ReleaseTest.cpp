@@ -79,7 +79,8 @@ TEST(ReleaseInDosBox, InstallRunEditAndTheNextBoot) {
 }
 
 // INSTALL never replaces a profile that is there without being asked to (INSTALL NEW), and
-// then keeps the old one; it copies nothing when it is not run from the disk's directory.
+// then keeps the old one; it copies nothing when it is not run from the disk's directory, and
+// a run cut short leaves nothing that stops the next one.
 TEST(ReleaseInDosBox, InstallKeepsAProfileThatIsThere) {
     SKIP_WITHOUT_RELEASE();
     const std::string own = "; my monitor's own timings\r\n[Z7710_101_08_CRTC]\r\nNumber=0\r\n";
@@ -108,6 +109,11 @@ TEST(ReleaseInDosBox, InstallKeepsAProfileThatIsThere) {
          {"A:", "CLS", "CALL INSTALL NEW"},
          {{"Z77XX.INI", own}, {"Z77XX.OLD", older}},
          "C:\\Z77XX.INI was not replaced"},
+        {"a run cut short after its check of drive C: leaves a mark the next run clears",
+         {{"Z7XINST.$$$", "Z7X \r\n"}},
+         {"A:", "CLS", "CALL INSTALL"},
+         {{"Z77XX.INI", shipped}, {"Z77XX.OLD", ""}},
+         "Copied the timing profile Z77XX.INI to C:\\Z77XX.INI."},
         {"run from another directory it copies nothing",
          {{"Z77XX.INI", own}},
          {"CLS", "CALL A:\\INSTALL NEW"},
