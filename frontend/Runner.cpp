@@ -24,7 +24,6 @@
 #include "frontend/KeyScript.h"
 #include "frontend/Options.h"
 #include "frontend/Pacing.h"
-#include "frontend/ProgramReset.h"
 #include "frontend/Quote.h"
 #include "frontend/Recorder.h"
 #include "frontend/ScreenRecord.h"
@@ -309,7 +308,7 @@ int run_dos_program(Machine& machine, const Executable& program, const std::stri
 int run_program(Machine& machine, const std::string& exe, const std::vector<std::string>& args,
                 const Executable* dos_program) {
     if (dos_program) return run_dos_program(machine, *dos_program, exe, args);
-    reset_program_state();
+    ResetProgram();
     Binding binding(machine);
     ProgramArgs program(exe, args);
     try {

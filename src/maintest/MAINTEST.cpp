@@ -5,9 +5,15 @@
 
 #include "chip/REGISTERS.h"
 #include "maintest/REPORT.h"
+#include "runtime/CSTRING.h"
 
 unsigned char ErrorMessageString256[ERROR_MESSAGE_SIZE];
 char gTempString128[128];
+
+void ResetDiagnosticsState(void) {
+    MemSet(ErrorMessageString256, 0, sizeof ErrorMessageString256);
+    MemSet(gTempString128, 0, sizeof gTempString128);
+}
 
 // Blanks the display: the screen-off bit of the sequencer's clocking-mode register. The next
 // mode set turns the screen on again.

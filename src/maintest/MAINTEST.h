@@ -14,6 +14,9 @@ enum { ERROR_MESSAGE_SIZE = 36 * 42 + 18 + 23 + 1 };
 extern unsigned char ErrorMessageString256[ERROR_MESSAGE_SIZE];  // report of the running diagnostic
 extern char gTempString128[128];  // number-to-text scratch, shared with the Information text
 
+// Both texts empty, as the program loads.
+void ResetDiagnosticsState(void);
+
 int ROMCheckSum();
 void ScreenOff();
 void MemoryTest(Window* cWCallingWindow, int iArgument);

@@ -16,10 +16,6 @@
 int16_t CRTCTable = 1;
 int16_t Center;
 
-void ResetModeTestState(void) {
-    CRTCTable = 1;
-    Center = 0;
-}
 unsigned char* Buffer;
 FARPTR gfpBiosChar;
 FARPTR gfpVideoBase;
@@ -45,6 +41,23 @@ void WaitForUser() {
 }
 
 }  // namespace
+
+void ResetModeTestState(void) {
+    CRTCTable = 1;
+    Center = 0;
+    // A buffer of an earlier run's heap, which is gone: not to be freed or used again.
+    Buffer = 0;
+    gpszBuffer = 0;
+    PackAge = 0;
+    Plane = 0;
+    HiColor = 0;
+    // The font is looked up again, once per run.
+    gbInitial = 0;
+    gfpBiosChar = FARPTR();
+    gfpVideoBase = FARPTR();
+    SaveBP = segChar = offChar = 0;
+    gBytePerPixel = gDeltaScan = 0;
+}
 
 int TestModeProlog(int ModeNum, int iArgument) {
     Buffer = (unsigned char*)HeapAlloc(SCREEN_BYTES);

@@ -16,7 +16,8 @@ int SetMode(int ModeNum);
 // The run flags of the menu runs.
 extern int16_t CRTCTable;  // 1 but while a BIOS menu run lasts: the chip's timing tables apply
 extern int16_t Center;     // 0 but while a CENTER menu run lasts: the pauses centre the picture
-// The run flags as the program loads (for a host that runs the program more than once).
+// The mode tests' state as the program loads: the run flags, no screen copy or pattern record
+// held, the ROM font not looked up yet.
 void ResetModeTestState(void);
 extern unsigned char* Buffer;
 extern FARPTR gfpBiosChar;   // the video BIOS's 8x14 font, 14 bytes per character

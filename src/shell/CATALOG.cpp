@@ -17,10 +17,12 @@
 
 // A menu: title, item colour (its message record's colour; the text is never shown), frame
 // (Left, Top, Right, stored Bottom, frame colour; double line, blank fill) and window function.
-#define MENU(name, title, titleColor, itemColor, l, t, r, b, frameColor, function) \
-    TITLE(name, title, titleColor)                                                 \
-    static MESSAGE name##Message = {"", itemColor};                                \
-    static FRAME name##Frame = {l, t, r, b, 2, frameColor, FALSE, 0x20};           \
+// A menu's frame grows to its items when shown; the frame as loaded is kept beside it.
+#define MENU(name, title, titleColor, itemColor, l, t, r, b, frameColor, function)       \
+    TITLE(name, title, titleColor)                                                       \
+    static MESSAGE name##Message = {"", itemColor};                                      \
+    static constexpr FRAME name##LoadedFrame = {l, t, r, b, 2, frameColor, FALSE, 0x20}; \
+    static FRAME name##Frame = name##LoadedFrame;                                        \
     Window name(&name##Message, &name##Title, &name##Frame, function);
 
 // A leaf item: only its title and its function matter, it is never drawn as a window.
@@ -235,29 +237,77 @@ static const VERDICTTITLE VerdictTitles[] = {
 };
 #undef VERDICT_TITLE
 
-// Every window that the tree builder or the command-line rates give items.
-static Window* const LinkedMenus[] = {
-    &Main,
-    &RefreshRate,
-    &R640x480,
-    &R800x600,
-    &R1024x768,
-    &R1280x1024,
-    &R1600x1200,
-    &ModeTest,
-    &TextTest,
-    &GraphicTest,
-    &GraphicTestMore,
-    &MultiTest,
-    &VGARegisterTestWindow,
+// The menus, with their frames as loaded.
+struct MENURECORD {
+    Window* pMenu;
+    FRAME* pFrame;
+    const FRAME* pLoaded;
+};
+#define MENU_RECORD(name) \
+    { &name, &name##Frame, &name##LoadedFrame }
+static const MENURECORD Menus[] = {
+    MENU_RECORD(Main),
+    MENU_RECORD(RefreshRate),
+    MENU_RECORD(R640x480),
+    MENU_RECORD(R800x600),
+    MENU_RECORD(R1024x768),
+    MENU_RECORD(R1280x1024),
+    MENU_RECORD(R1600x1200),
+    MENU_RECORD(ModeTest),
+    MENU_RECORD(TextTest),
+    MENU_RECORD(GraphicTest),
+    MENU_RECORD(GraphicTestMore),
+    MENU_RECORD(MultiTest),
+    MENU_RECORD(VGARegisterTestWindow),
+};
+#undef MENU_RECORD
+
+// Every other window of the catalogue but the mode-test items.
+static Window* const OtherWindows[] = {
+    &Desktop,
+    &Logo,
+    &Help,
+    &RefreshFriend,
+    &R640x480x60Hz,
+    &R640x480x72Hz,
+    &R640x480x75Hz,
+    &R800x600x56Hz,
+    &R800x600x60Hz,
+    &R800x600x72Hz,
+    &R800x600x75Hz,
+    &R1024x768xInterLace,
+    &R1024x768x60Hz,
+    &R1024x768x72Hz,
+    &R1024x768x75Hz,
+    &R1280x1024xInterLace,
+    &R1280x1024x60Hz,
+    &R1280x1024x72Hz,
+    &R1280x1024x75Hz,
+    &R1600x1200xInterLace,
+    &R1600x1200x60Hz,
+    &R1600x1200x72Hz,
+    &R1600x1200x75Hz,
+    &MemoryTestWindow,
+    &RAMDACTestWindow,
+    &GERegisterTestWindow,
+    &MISCRegisterTestWindow,
+    &SEQRegisterTestWindow,
+    &ATTRegisterTestWindow,
+    &CRTCRegisterTestWindow,
+    &R3CERegisterTestWindow,
+    &NullMessage,
+    &NullAbout,
 };
 
 void ResetShellState(void) {
-    for (Window* pMenu : LinkedMenus) {
-        pMenu->iSubWindowIndex = 0;
-        pMenu->iIndex = 0;
-        pMenu->FriendWindow = 0;
+    for (const MENURECORD& menu : Menus) {
+        menu.pMenu->ReloadWindow();
+        *menu.pFrame = *menu.pLoaded;
     }
+    for (Window* pWindow : OtherWindows) pWindow->ReloadWindow();
+    for (Window* pItem : TextModeItems) pItem->ReloadWindow();
+    for (Window* pItem : GraphicModeItems) pItem->ReloadWindow();
+    for (Window* pItem : GraphicModeMoreItems) pItem->ReloadWindow();
     // No verdict yet: blanks after the colon, as loaded.
     for (const VERDICTTITLE& title : VerdictTitles) {
         char* pszColon = StrChr(title.pszText, ':');
@@ -265,5 +315,4 @@ void ResetShellState(void) {
         for (char* p = pszColon + 1; p < title.pszText + title.uSize - 1; p++) *p = ' ';
         title.pszText[title.uSize - 1] = 0;
     }
-    MessageString256[0] = 0;
 }

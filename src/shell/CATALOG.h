@@ -98,9 +98,8 @@ extern Window* const GraphicModeMoreItems[EXTENDED_MODE_COUNT];
 // then; 0 when it does not. An item that is not an extended mode's fits any memory.
 int MemoryRequire(const Window* pItem, int iTempRAMSize);
 
-// The shell's state as the program loads: the menu tree unlinked, no verdict in the diagnostics'
-// titles, the Information text empty. For a host that runs the program more than once in one
-// process.
+// The catalogue as the program loads: every window unlinked, shown nowhere, no item current, the
+// menus' frames as loaded, no verdict in the diagnostics' titles.
 void ResetShellState(void);
 
 #endif

@@ -23,6 +23,12 @@ static MESSAGE AutoGraphicTestTitle = {"Auto Graphic Test", 0x2F};
 static Window AutoTextTest(0, &AutoTextTestTitle, 0, AutoTextTestFunction);
 static Window AutoGraphicTest(0, &AutoGraphicTestTitle, 0, AutoGraphicTestFunction);
 
+void ResetMenuTree(void) {
+    AutoTextTest.ReloadWindow();
+    AutoGraphicTest.ReloadWindow();
+    MemSet(MessageString256, 0, sizeof MessageString256);
+}
+
 // Appends to a fixed buffer, cutting what does not fit.
 static void Append(char* pszBuffer, size_t uSize, const char* pszText) {
     size_t uUsed = StrLen(pszBuffer);

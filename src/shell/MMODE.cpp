@@ -5,6 +5,7 @@
 #include "chip/CHIP.h"
 #include "chip/REGISTERS.h"
 #include "chip/SESSION.h"
+#include "maintest/MAINTEST.h"
 #include "modetest/MODETEST.h"
 #include "platform/PLATFORM.h"
 #include "refresh/REFRESH.h"
@@ -199,6 +200,15 @@ static int RunCommand(const COMMAND* pTable, int iRows, unsigned char** argv) {
 }
 
 #define ROWS(table) ((int)(sizeof(table) / sizeof(table[0])))
+
+void ResetProgram(void) {
+    ResetChipState();
+    ResetRefreshState();
+    ResetModeTestState();
+    ResetDiagnosticsState();
+    ResetShellState();
+    ResetMenuTree();
+}
 
 void Z7xMain(int argc, unsigned char** argv) {
     static MESSAGE ErrorMessage = {" Wrong parameter !! Please see HELP . ( Z7x /? )", 0x1E};

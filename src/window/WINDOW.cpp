@@ -83,13 +83,28 @@ static CHILDCHUNK* TakeChunk() {
     return pChunk;
 }
 
-Window::~Window() {
-    while (SubWindow) {
-        CHILDCHUNK* pNext = SubWindow->Next;
-        SubWindow->Next = gFreeChunks;
-        gFreeChunks = SubWindow;
-        SubWindow = pNext;
+static void GiveBackChunks(CHILDCHUNK** ppChunks) {
+    while (*ppChunks) {
+        CHILDCHUNK* pNext = (*ppChunks)->Next;
+        (*ppChunks)->Next = gFreeChunks;
+        gFreeChunks = *ppChunks;
+        *ppChunks = pNext;
     }
+}
+
+Window::~Window() {
+    GiveBackChunks(&SubWindow);
+}
+
+void Window::ReloadWindow() {
+    GiveBackChunks(&SubWindow);
+    iSubWindowIndex = 0;
+    iIndex = 0;
+    ParentWindow = 0;
+    FriendWindow = 0;
+    LastMemory = 0;  // a buffer of an earlier run's heap, which is gone
+    Shadow = TRUE;
+    SavedLeft = SavedTop = SavedRight = SavedBottom = 0;
 }
 
 // The place of child i; with bGrow, chunks are added up to it. Null when there is none (or

@@ -88,6 +88,9 @@ class Window {
     void RunWindowFunction(int iArgument);
     void ShowWindow(BOOL bShow, BOOL bShadow);
     void FlushWindow();
+    // Back to the window as the program loads it: no items (their chunks go back to the pool),
+    // none current, no parent or friend, nothing saved under it. Its records stay.
+    void ReloadWindow();
     int SelectItem();
     void ReShowSelection();
     FRAME* GetFrame();

@@ -2,10 +2,12 @@
 // (the same reset the host's boot runs use).
 #pragma once
 
-#include "frontend/ProgramReset.h"
+#include "shell/MMODE.h"
 
 namespace z7x::test {
 
-using z7x::reset_program_state;
+inline void reset_program_state() {
+    ResetProgram();
+}
 
 }  // namespace z7x::test
