@@ -6,9 +6,10 @@
 #include <stddef.h>
 
 enum {
-    // The deepest nesting of save-under buffers the menus reach plus the mode test's copy of
-    // the whole text page, with room to spare.
-    HEAP_BYTES = 16384
+    // The deepest nesting of save-under buffers the menus reach plus the automatic run's and the
+    // mode test's copies of the whole text page (13,752 bytes with the blocks' headers), with a
+    // quarter to spare.
+    HEAP_BYTES = 18432
 };
 
 void* HeapAlloc(size_t size);  // null when no block of that size is free
