@@ -5,6 +5,8 @@
 // dispatcher and the small services in VideoBios.cpp.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -118,6 +120,17 @@ class VideoBios {
     void put_pixel(int x, int y, uint8_t colour);
     uint8_t get_pixel(int x, int y) const;
     void draw_glyph(uint8_t ch, int row, int col, uint8_t colour);
+    // Where pixel line `y` of the cells `left` to `right` lies in video memory in a graphics
+    // mode: `count` cells of `bytes` bytes each, `stride` apart from `first` on (every pixel of a
+    // cell is in its bytes). Empty when a pixel of it is outside the picture or the memory.
+    struct CellLine {
+        size_t first;
+        int count, bytes, stride;
+    };
+    std::optional<CellLine> cell_line(int y, int left, int right) const;
+    // The bytes of one cell's pixel line all in `colour` (as put_pixel stores it): the pattern
+    // that a fill repeats.
+    std::array<uint8_t, 24> cell_fill(uint8_t colour) const;
     void fill_cells(int top, int left, int bottom, int right, uint8_t attr, int page);
     void copy_cell_row(int from_row, int to_row, int left, int right, int page);
     void update_hw_cursor();

@@ -2,6 +2,7 @@
 // modes (cells in planes 0 and 1) and in the graphics modes (glyphs of the ROM font drawn as
 // pixels in the mode's own memory layout).
 #include <algorithm>
+#include <cstddef>
 
 #include "machine/board/Board.h"
 #include "machine/board/RegisterBits.h"
@@ -184,6 +185,77 @@ uint8_t VideoBios::get_pixel(int x, int y) const {
     }
 }
 
+std::optional<VideoBios::CellLine> VideoBios::cell_line(int y, int left, int right) const {
+    if (y < 0 || y >= mode_.height || left < 0 || left > right || (right + 1) * 8 > mode_.width)
+        return std::nullopt;
+    const int count = right - left + 1;
+    CellLine line{0, count, 0, 0};
+    switch (mode_.kind) {
+        case ModeKind::Planar:  // a byte of each plane
+            line = {4 * (static_cast<size_t>(y) * mode_.pitch + left), count, 4, 4};
+            break;
+        case ModeKind::Packed:
+            line = {static_cast<size_t>(y) * mode_.pitch + left * 8u, count, 8, 8};
+            break;
+        case ModeKind::Direct: {
+            const int bytes = (mode_.bpp == 24 ? 3 : 2) * 8;
+            line = {static_cast<size_t>(y) * mode_.pitch + static_cast<size_t>(left) * bytes, count,
+                    bytes, bytes};
+            break;
+        }
+        case ModeKind::Cga4:
+        case ModeKind::Cga2: {
+            // One byte of plane 0 (two, odd/even, at 2 bits a pixel) in each memory word.
+            const int bytes = mode_.kind == ModeKind::Cga4 ? 2 : 1;
+            const uint32_t cpu = (y & 1) * 0x2000u + (y >> 1) * mode_.pitch + left * bytes;
+            line = {cga_byte(cpu), count, bytes, 4};
+            break;
+        }
+        case ModeKind::Text:
+            return std::nullopt;
+    }
+    const size_t end = line.first + static_cast<size_t>(count - 1) * line.stride + line.bytes;
+    if (end > machine_.board().vram().size()) return std::nullopt;
+    return line;
+}
+
+std::array<uint8_t, 24> VideoBios::cell_fill(uint8_t colour) const {
+    std::array<uint8_t, 24> bytes{};
+    switch (mode_.kind) {
+        case ModeKind::Planar:
+            for (int plane = 0; plane < 4; ++plane) bytes[plane] = (colour >> plane) & 1 ? 0xFF : 0;
+            break;
+        case ModeKind::Packed:
+            bytes.fill(colour);
+            break;
+        case ModeKind::Direct: {
+            const uint8_t* rgb = kRgb16[colour & 0x0F];
+            if (mode_.bpp == 24) {
+                for (int i = 0; i < 24; i += 3)
+                    bytes[i] = rgb[2], bytes[i + 1] = rgb[1], bytes[i + 2] = rgb[0];
+            } else {
+                const uint16_t v =
+                    mode_.bpp == 15 ? static_cast<uint16_t>(((rgb[0] >> 3) << 10) |
+                                                            ((rgb[1] >> 3) << 5) | (rgb[2] >> 3))
+                                    : static_cast<uint16_t>(((rgb[0] >> 3) << 11) |
+                                                            ((rgb[1] >> 2) << 5) | (rgb[2] >> 3));
+                for (int i = 0; i < 16; i += 2)
+                    bytes[i] = static_cast<uint8_t>(v), bytes[i + 1] = static_cast<uint8_t>(v >> 8);
+            }
+            break;
+        }
+        case ModeKind::Cga4:
+            bytes[0] = bytes[1] = static_cast<uint8_t>((colour & 3) * 0x55);
+            break;
+        case ModeKind::Cga2:
+            bytes[0] = colour & 1 ? 0xFF : 0x00;
+            break;
+        case ModeKind::Text:
+            break;
+    }
+    return bytes;
+}
+
 void VideoBios::draw_glyph(uint8_t ch, int row, int col, uint8_t colour) {
     const uint8_t* font = Board::font_data(mode_.char_height);
     if (!font) font = Board::font_data(16);
@@ -191,6 +263,56 @@ void VideoBios::draw_glyph(uint8_t ch, int row, int col, uint8_t colour) {
     int h = mode_.char_height;
     bool xor_mode = (colour & 0x80) && mode_.kind != ModeKind::Packed;
     int x0 = col * 8, y0 = row * h;
+    // A glyph line is one cell's bytes: the pixels that are on take the colour's bytes, the
+    // others colour 0 (XOR mode: the on pixels flip the colour's bits, the others stay).
+    if (cell_line(y0, col, col) && cell_line(y0 + h - 1, col, col)) {
+        auto& vram = machine_.board().vram();
+        const std::array<uint8_t, 24> on = cell_fill(colour);
+        const int per_pixel =
+            mode_.kind == ModeKind::Direct ? cell_line(y0, col, col)->bytes / 8 : 0;
+        for (int line = 0; line < h; ++line) {
+            const CellLine at = *cell_line(y0 + line, col, col);
+            uint8_t* cell = &vram[at.first];
+            const uint8_t bits = font[ch * h + line];
+            switch (mode_.kind) {
+                case ModeKind::Planar:
+                    for (int plane = 0; plane < 4; ++plane) {
+                        const uint8_t ink = bits & on[plane];
+                        cell[plane] = xor_mode ? cell[plane] ^ ink : ink;
+                    }
+                    break;
+                case ModeKind::Packed:
+                    for (int i = 0; i < 8; ++i) cell[i] = (bits >> (7 - i)) & 1 ? colour : 0;
+                    break;
+                case ModeKind::Direct:
+                    for (int i = 0; i < 8; ++i) {
+                        const bool lit = (bits >> (7 - i)) & 1;
+                        if (!lit && xor_mode) continue;
+                        for (int b = 0; b < per_pixel; ++b)
+                            cell[i * per_pixel + b] = lit ? on[i * per_pixel + b] : 0;
+                    }
+                    break;
+                case ModeKind::Cga4:
+                case ModeKind::Cga2: {
+                    // Each pixel's bits: the glyph's bit widened to the pixel, masking the colour.
+                    const int bpp = mode_.kind == ModeKind::Cga4 ? 2 : 1;
+                    for (int b = 0; b < at.bytes; ++b) {
+                        uint8_t ink = 0;
+                        for (int i = 0; i < 8 / bpp; ++i)
+                            if ((bits >> (7 - (b * 8 / bpp + i))) & 1)
+                                ink |=
+                                    static_cast<uint8_t>(((1 << bpp) - 1) << (8 - bpp * (i + 1)));
+                        ink &= on[b];
+                        cell[b] = xor_mode ? cell[b] ^ ink : ink;
+                    }
+                    break;
+                }
+                case ModeKind::Text:
+                    break;
+            }
+        }
+        return;
+    }
     for (int line = 0; line < h; ++line) {
         uint8_t bits = font[ch * h + line];
         for (int i = 0; i < 8; ++i) {
@@ -234,6 +356,19 @@ void VideoBios::fill_cells(int top, int left, int bottom, int right, uint8_t att
     for (int row = top; row <= bottom; ++row) {
         if (mode_.graphics()) {
             int h = mode_.char_height;
+            // Each pixel line of the row's cells: the fill colour's bytes, cell after cell.
+            if (cell_line(row * h, left, right) && cell_line(row * h + h - 1, left, right)) {
+                auto& vram = machine_.board().vram();
+                const auto fill = cell_fill(mode_.kind == ModeKind::Packed ? attr : attr & 0x7F);
+                for (int y = row * h; y < (row + 1) * h; ++y) {
+                    const CellLine at = *cell_line(y, left, right);
+                    for (int cell = 0; cell < at.count; ++cell)
+                        std::copy_n(fill.begin(), at.bytes,
+                                    vram.begin() + static_cast<std::ptrdiff_t>(
+                                                       at.first + size_t(cell) * at.stride));
+                }
+                continue;
+            }
             for (int y = row * h; y < (row + 1) * h; ++y)
                 for (int x = left * 8; x < (right + 1) * 8; ++x)
                     put_pixel(x, y, mode_.kind == ModeKind::Packed ? attr : attr & 0x7F);
@@ -252,6 +387,28 @@ void VideoBios::fill_cells(int top, int left, int bottom, int right, uint8_t att
 void VideoBios::copy_cell_row(int from, int to, int left, int right, int page) {
     if (mode_.graphics()) {
         int h = mode_.char_height;
+        // The cells' bytes, pixel line by pixel line, where both rows lie in the picture.
+        if (cell_line(from * h, left, right) && cell_line(from * h + h - 1, left, right) &&
+            cell_line(to * h, left, right) && cell_line(to * h + h - 1, left, right)) {
+            auto& vram = machine_.board().vram();
+            for (int line = 0; line < h; ++line) {
+                const CellLine src = *cell_line(from * h + line, left, right);
+                const CellLine dst = *cell_line(to * h + line, left, right);
+                if (src.stride == src.bytes) {  // the cells side by side: the line at once
+                    std::copy_n(vram.begin() + static_cast<std::ptrdiff_t>(src.first),
+                                src.count * src.bytes,
+                                vram.begin() + static_cast<std::ptrdiff_t>(dst.first));
+                    continue;
+                }
+                for (int cell = 0; cell < src.count; ++cell)
+                    std::copy_n(vram.begin() + static_cast<std::ptrdiff_t>(
+                                                   src.first + size_t(cell) * src.stride),
+                                src.bytes,
+                                vram.begin() + static_cast<std::ptrdiff_t>(
+                                                   dst.first + size_t(cell) * dst.stride));
+            }
+            return;
+        }
         for (int line = 0; line < h; ++line)
             for (int x = left * 8; x < (right + 1) * 8; ++x) {
                 if (mode_.kind == ModeKind::Direct) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "machine/display/Display.h"
 #include "machine/bios/StandardTimings.h"
@@ -321,6 +322,75 @@ TEST(BiosText, ScrollsInGraphicsModes) {
     const auto& vram = pc.board().vram();
     EXPECT_EQ(vram[23 * 8 * 320], 5);  // moved up one row
     EXPECT_EQ(vram[24 * 8 * 320], 0);
+}
+
+// Scrolling, filling and XOR glyphs in every graphics layout: what the window's cells held moves
+// pixel for pixel, the rows left behind take the fill colour, and a glyph drawn twice in XOR
+// leaves the cell as it was.
+struct GraphicsCase {
+    const char* what;
+    uint16_t ax, bx;  // the mode set (AH = 00h, or 4F02h with BX)
+    int cell_h;       // lines a character row
+};
+
+const GraphicsCase kGraphicsCases[] = {
+    {"CGA 320x200 4 colours", 0x0004, 0, 8},
+    {"CGA 640x200 2 colours", 0x0006, 0, 8},
+    {"planar 320x200", 0x000D, 0, 8},
+    {"planar 640x480", 0x0012, 0, 16},
+    {"packed 320x200", 0x0013, 0, 8},
+    {"packed 640x480", 0x4F02, 0x0101, 16},
+    {"direct 640x480 16 bits", 0x4F02, 0x0111, 16},
+    {"direct 640x480 24 bits", 0x4F02, 0x0112, 16},
+};
+
+// The picture's pixels (as RGB) of character rows `top` to `bottom`, columns 1 to 4.
+std::vector<uint32_t> cells(SimPc& pc, const GraphicsCase& c, int top, int bottom) {
+    const Image image = render(pc.board());
+    std::vector<uint32_t> out;
+    for (int y = top * c.cell_h; y < (bottom + 1) * c.cell_h; ++y)
+        for (int x = 8; x < 5 * 8; ++x) {
+            const uint8_t* p = &image.rgb[(static_cast<size_t>(y) * image.width + x) * 3];
+            out.push_back(static_cast<uint32_t>(p[0] << 16 | p[1] << 8 | p[2]));
+        }
+    return out;
+}
+
+TEST(BiosText, GraphicsWindowsScrollFillAndXorInEveryLayout) {
+    for (const GraphicsCase& c : kGraphicsCases) {
+        SimPc pc;
+        int10(c.ax, c.bx);
+        // Rows 1 to 3 of columns 1 to 4: glyphs in three colours over a background of colour 1.
+        int10(0x0600, 0x0100, 0x0101, 0x0304);
+        const char* text[] = {"Ag#", "\xDBx@", "w|Q"};
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 3; ++col) {
+                int10(0x0200, 0, 0, static_cast<uint16_t>((row + 1) << 8 | (col + 1)));
+                int10(static_cast<uint16_t>(0x0900 | uint8_t(text[row][col])),
+                      static_cast<uint16_t>(2 + row + col), 1);
+            }
+        const std::vector<uint32_t> before = cells(pc, c, 1, 3);
+        // Up one line within rows 0 to 3: rows 1-3 move to 0-2, row 3 is filled with colour 3.
+        int10(0x0601, 0x0300, 0x0001, 0x0304);
+        const std::vector<uint32_t> moved = cells(pc, c, 0, 2);
+        EXPECT_EQ(moved, before) << c.what;
+        const std::vector<uint32_t> blank = cells(pc, c, 3, 3);
+        EXPECT_TRUE(std::all_of(blank.begin(), blank.end(), [&](uint32_t v) {
+            return v == blank[0];
+        })) << c.what;
+        EXPECT_NE(blank[0], cells(pc, c, 5, 5)[0]) << c.what << ": the fill has its colour";
+        // Down again: rows 0-2 back to 1-3.
+        int10(0x0701, 0x0300, 0x0001, 0x0304);
+        EXPECT_EQ(cells(pc, c, 1, 3), before) << c.what;
+        // A glyph in XOR (BL bit 7), twice: the cell as it was.
+        if (c.ax < 0x0013) {
+            int10(0x0200, 0, 0, 0x0202);
+            int10(0x0941, 0x0085, 1);
+            EXPECT_NE(cells(pc, c, 1, 3), before) << c.what << ": XOR draws";
+            int10(0x0941, 0x0085, 1);
+            EXPECT_EQ(cells(pc, c, 1, 3), before) << c.what << ": XOR twice";
+        }
+    }
 }
 
 // ---- Font pointers and the character-set services ------------------------------------------
