@@ -6,6 +6,7 @@
 // Generalized Timing Formula Standard version 1.1) using its default parameters.
 #include "machine/bios/StandardTimings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 #include <map>
@@ -191,19 +192,26 @@ uint8_t dac_format_for(int bpp) {
 
 namespace {
 
+// The setting nearest to `mhz`, the first of equals in the order p, m, n. For one p and m the
+// frequency grows with n in equal steps, so the nearest n lies next to the exact quotient: the
+// two on either side of it are tried, and one more each way for the rounding of the division.
 SynthValues search_synth_values(double mhz) {
+    const double reference = synth_mhz(0, 0);  // n + 1 = m + 1 = 2^p = 1
     SynthValues best{1, 0};
     double best_error = 1e300;
     for (int p = 0; p < 4; ++p)
-        for (int m = 0; m < 64; ++m)
-            for (int n = 1; n < 256; ++n) {
-                const uint8_t mp = uint8_t(m | p << 6);
+        for (int m = 0; m < 64; ++m) {
+            const uint8_t mp = uint8_t(m | p << 6);
+            const double exact = mhz * (m + 1) * double(1 << p) / reference - 1;
+            const int below = static_cast<int>(std::floor(std::clamp(exact, 0.0, 256.0)));
+            for (int n = std::max(1, below - 1); n <= std::min(255, below + 2); ++n) {
                 const double error = std::fabs(synth_mhz(uint8_t(n), mp) - mhz);
                 if (error < best_error) {
                     best_error = error;
                     best = {uint8_t(n), mp};
                 }
             }
+        }
     return best;
 }
 

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "machine/board/VideoClock.h"
 #include "machine/display/Display.h"
@@ -254,6 +255,35 @@ TEST(Timing, SynthesiserValuesComeClosest) {
         const SynthValues v = synth_values_for(mhz);
         EXPECT_NE(v.n, 0) << mhz;  // the loader skips a zero N
         EXPECT_NEAR(synth_mhz(v.n, v.mp), mhz, mhz * 0.002) << mhz;
+    }
+}
+
+// The search tries only the settings next to the exact quotient; trying every one of them (the
+// oracle here) finds the same, the first of equals included: the frequencies of the standard
+// timings, ones that two settings give exactly, and the ends of the range.
+TEST(Timing, SynthesiserSearchFindsWhatTryingEverySettingFinds) {
+    auto every_setting = [](double mhz) {
+        SynthValues best{1, 0};
+        double best_error = 1e300;
+        for (int p = 0; p < 4; ++p)
+            for (int m = 0; m < 64; ++m)
+                for (int n = 1; n < 256; ++n) {
+                    const uint8_t mp = uint8_t(m | p << 6);
+                    const double error = std::fabs(synth_mhz(uint8_t(n), mp) - mhz);
+                    if (error < best_error) best_error = error, best = {uint8_t(n), mp};
+                }
+        return best;
+    };
+    std::vector<double> frequencies = {0.001, 0.05,  1.0,   25.175, 28.322, 40.0,   65.0,  75.0,
+                                       108.0, 135.0, 202.5, 236.25, 405.0,  3665.0, 5000.0};
+    for (int p = 0; p < 4; ++p)
+        for (int m = 0; m < 64; m += 9)
+            for (int n = 1; n < 256; n += 31)
+                frequencies.push_back(synth_mhz(uint8_t(n), uint8_t(m | p << 6)));
+    for (double mhz : frequencies) {
+        const SynthValues want = every_setting(mhz), got = synth_values_for(mhz);
+        EXPECT_EQ(got.n, want.n) << mhz;
+        EXPECT_EQ(got.mp, want.mp) << mhz;
     }
 }
 
