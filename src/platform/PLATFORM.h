@@ -7,6 +7,7 @@
 #ifndef Z7X_PLATFORM_H
 #define Z7X_PLATFORM_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 // ---- I/O ports ---------------------------------------------------------------------------
@@ -25,6 +26,11 @@ void MemWriteW(uint16_t segment, uint16_t offset, uint16_t value);
 // string move does. A block never crosses the end of the 64 KB segment: callers split it.
 void MemCopyTo(uint16_t segment, uint16_t offset, const void* source, uint16_t count);
 void MemCopyFrom(void* destination, uint16_t segment, uint16_t offset, uint16_t count);
+// Copies and fills within the program's own memory, in ascending byte order (a copy onto an
+// overlapping later part of its source repeats the source's first bytes): one string
+// instruction on the DOS target.
+void NearCopy(void* destination, const void* source, size_t count);
+void NearFill(void* destination, uint8_t value, size_t count);
 
 // A real-mode far pointer, as the video BIOS hands one out (ES:BP of function 1130h).
 struct FARPTR {

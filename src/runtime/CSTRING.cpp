@@ -1,5 +1,7 @@
 #include "runtime/CSTRING.h"
 
+#include "platform/PLATFORM.h"
+
 size_t StrLen(const char* s) {
     size_t n = 0;
     while (s[n]) n++;
@@ -41,9 +43,7 @@ char* StrNCat(char* dest, const char* source, size_t n) {
 }
 
 void* MemCopy(void* dest, const void* source, size_t n) {
-    unsigned char* d = (unsigned char*)dest;
-    const unsigned char* s = (const unsigned char*)source;
-    while (n--) *d++ = *s++;
+    NearCopy(dest, source, n);
     return dest;
 }
 
@@ -59,8 +59,7 @@ void* MemMove(void* dest, const void* source, size_t n) {
 }
 
 void* MemSet(void* dest, int value, size_t n) {
-    unsigned char* d = (unsigned char*)dest;
-    while (n--) *d++ = (unsigned char)value;
+    NearFill(dest, (uint8_t)value, n);
     return dest;
 }
 

@@ -1,6 +1,6 @@
 // The small C subset the program uses: strings, memory blocks, character classes. Written here
 // because the DOS target has no C library; the host build uses these too, so both targets run
-// the same code.
+// the same code (block copies and fills through the platform, a string instruction on DOS).
 #ifndef Z7X_RUNTIME_CSTRING_H
 #define Z7X_RUNTIME_CSTRING_H
 

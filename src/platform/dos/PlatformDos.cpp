@@ -88,6 +88,25 @@ void MemCopyFrom(void* destination, uint16_t segment, uint16_t offset, uint16_t 
         : "memory");
 }
 
+// The data segment's own blocks: ES is DS here. CX counts at most FFFFh bytes a pass.
+void NearCopy(void* destination, const void* source, size_t count) {
+    uint32_t di = (uint32_t)(uintptr_t)destination, si = (uint32_t)(uintptr_t)source;
+    while (count > 0) {
+        uint32_t cx = count > 0xFFFF ? 0xFFFF : count;
+        count -= cx;
+        asm volatile("rep movsb (%%si), %%es:(%%di)" : "+D"(di), "+S"(si), "+c"(cx) : : "memory");
+    }
+}
+
+void NearFill(void* destination, uint8_t value, size_t count) {
+    uint32_t di = (uint32_t)(uintptr_t)destination;
+    while (count > 0) {
+        uint32_t cx = count > 0xFFFF ? 0xFFFF : count;
+        count -= cx;
+        asm volatile("rep stosb %%al, %%es:(%%di)" : "+D"(di), "+c"(cx) : "a"(value) : "memory");
+    }
+}
+
 // ---- Software interrupts -----------------------------------------------------------------
 
 // START.S stores the registers at these offsets.

@@ -76,6 +76,16 @@ void MemCopyFrom(void* destination, uint16_t segment, uint16_t offset, uint16_t 
         g_machine->read_block(z7x::real_address(segment, 0), to + first, count - first);
 }
 
+void NearCopy(void* destination, const void* source, size_t count) {
+    auto* to = static_cast<uint8_t*>(destination);
+    const auto* from = static_cast<const uint8_t*>(source);
+    for (size_t i = 0; i < count; ++i) to[i] = from[i];  // byte by byte, as REP MOVSB
+}
+void NearFill(void* destination, uint8_t value, size_t count) {
+    auto* to = static_cast<uint8_t*>(destination);
+    for (size_t i = 0; i < count; ++i) to[i] = value;
+}
+
 void CallInterrupt(int vector, INTREGS* regs) {
     if (!regs) return;
     if (!g_machine) {
