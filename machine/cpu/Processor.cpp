@@ -1,7 +1,5 @@
 #include "machine/cpu/Processor.h"
 
-#include <unicorn/unicorn.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -14,6 +12,9 @@
 
 #include "machine/board/Board.h"
 #include "machine/Machine.h"
+#include "machine/cpu/Engine.h"
+#include "machine/cpu/HookRanges.h"
+#include "machine/cpu/StringInstruction.h"
 
 namespace z7x {
 
@@ -40,7 +41,11 @@ constexpr bool machine_serves(uint32_t vector) {
 }
 
 constexpr uint32_t kCarry = 1u << 0, kZero = 1u << 6, kTrap = 1u << 8, kInterrupt = 1u << 9,
-                   kAlignment = 1u << 18;
+                   kDirection = 1u << 10, kAlignment = 1u << 18;
+constexpr uint32_t kProtectionEnable = 1u << 0;  // CR0.PE
+
+// Hooks per kind of watched instruction, whatever the image (HookRanges.h).
+constexpr size_t kHookRanges = 256;
 
 // What the processor raises itself, by vector, for the fault message.
 const char* exception_name(uint32_t vector) {
@@ -104,16 +109,19 @@ void board_write(uc_engine*, uint64_t offset, unsigned size, uint64_t value, voi
 struct Processor::Impl {
     Impl(Machine& m, Layout l) : machine(m), layout(l), ram(m.conventional_memory().data()) {}
     ~Impl() {
-        if (uc) uc_close(uc);
+        if (uc) api.uc_close(uc);
     }
 
+    const Engine& api = engine();
     Machine& machine;
     Layout layout;
     uint8_t* ram;
     uc_engine* uc = nullptr;
     std::vector<uint8_t> bios = std::vector<uint8_t>(kBiosBytes, 0xFF);
-    std::array<bool, kConventionalPages> direct{};  // page mapped as plain memory
+    std::pair<uint32_t, uint32_t> data_pages{};         // the callback region's pages: first, end
+    std::array<bool, kConventionalPages> executable{};  // the engine may translate code there
     uint16_t stack_segment = 0;
+    std::vector<uint8_t> block;  // a repeated store's bytes on their way to the board
 
     // What ended the last stretch of emulation, besides the engine's own error.
     std::exception_ptr pending;        // thrown by the machine inside a callback
@@ -128,10 +136,10 @@ struct Processor::Impl {
     // ---- Registers -------------------------------------------------------------------------
     uint32_t reg(uc_x86_reg r) const {
         uint32_t value = 0;
-        uc_reg_read(uc, r, &value);
+        api.uc_reg_read(uc, r, &value);
         return value;
     }
-    void set_reg(uc_x86_reg r, uint32_t value) { uc_reg_write(uc, r, &value); }
+    void set_reg(uc_x86_reg r, uint32_t value) { api.uc_reg_write(uc, r, &value); }
     uint16_t reg16(uc_x86_reg r) const { return static_cast<uint16_t>(reg(r)); }
     std::string where(uint16_t cs, uint16_t ip) const { return hex(cs, 4) + ":" + hex(ip, 4); }
     std::string here() const { return where(reg16(UC_X86_REG_CS), reg16(UC_X86_REG_IP)); }
@@ -140,16 +148,16 @@ struct Processor::Impl {
         if (!fault)
             fault = "the PC stopped: the processor faulted at " + at.value_or(here()) + ": " +
                     std::move(what);
-        uc_emu_stop(uc);
+        api.uc_emu_stop(uc);
     }
     void stop_with_pending() {
         if (!pending) pending = std::current_exception();
-        uc_emu_stop(uc);
+        api.uc_emu_stop(uc);
     }
 
     uint8_t byte_at(uint32_t linear) const {
         uint8_t b = 0;
-        uc_mem_read(uc, linear, &b, 1);
+        api.uc_mem_read(uc, linear, &b, 1);
         return b;
     }
     uint16_t ivt_word(uint32_t at) const {
@@ -165,11 +173,12 @@ struct Processor::Impl {
 
     // ---- Set-up ----------------------------------------------------------------------------
     void open() {
-        if (uc_open(UC_ARCH_X86, UC_MODE_16, &uc) != UC_ERR_OK) {
+        if (api.uc_open(UC_ARCH_X86, UC_MODE_16, &uc) != UC_ERR_OK) {
             uc = nullptr;
             throw MachineStopped{"the PC stopped: the processor emulator cannot start"};
         }
-        uc_ctl_set_cpu_model(uc, UC_CPU_X86_486);  // the model nearest a 386
+        api.uc_ctl(uc, UC_CTL_WRITE(UC_CTL_CPU_MODEL, 1),
+                   UC_CPU_X86_486);  // the model nearest a 386
         install_bios();
         add_hooks();
     }
@@ -177,50 +186,79 @@ struct Processor::Impl {
     void check(uc_err e, const char* what) {
         if (e != UC_ERR_OK)
             throw MachineStopped{std::string("the PC stopped: the processor emulator cannot ") +
-                                 what + ": " + uc_strerror(e)};
+                                 what + ": " + api.uc_strerror(e)};
     }
 
-    // Conventional memory: the pages of the program's data segment (its stack, variables and
-    // heap) through callbacks, the rest (code, the PSP, DOS's blocks) as plain memory.
+    // Conventional memory: the pages of an .EXE's data segment (its stack, variables and heap)
+    // not executable (or through callbacks, by the layout), the rest (code, the PSP, DOS's
+    // blocks) as plain memory. Executable pages are where the engine may have translated
+    // code: a data page the processor executes from becomes a plain, executable page.
     void map_memory(const ProgramStart& s, bool exe) {
         uint32_t data_begin = 0, data_end = 0;
-        if (layout == Layout::DataByCallbacks && exe) {
+        if (exe) {
             const uint32_t base = static_cast<uint32_t>(s.ss) << 4;
             data_begin = std::min((base + kPage - 1) / kPage, kConventionalPages);
             data_end = std::min((base + 0x10000) / kPage, kConventionalPages);
         }
+        const bool callbacks = layout == Layout::DataByCallbacks;
         for (uint32_t page = 0; page < kConventionalPages;) {
-            const bool callbacks = page >= data_begin && page < data_end;
-            const uint32_t end = callbacks           ? data_end
+            const bool data = page >= data_begin && page < data_end;
+            const uint32_t end = data                ? data_end
                                  : page < data_begin ? data_begin
                                                      : kConventionalPages;
             uint8_t* host = ram + page * kPage;
-            if (callbacks) {
-                for (; page < end; ++page, host += kPage)
-                    check(uc_mmio_map(uc, page * kPage, kPage, ram_read, host, ram_write, host),
-                          "map conventional memory");
-            } else {
-                check(uc_mem_map_ptr(uc, page * kPage, (end - page) * kPage, UC_PROT_ALL, host),
-                      "map conventional memory");
-                for (; page < end; ++page) direct[page] = true;
+            if (data && callbacks) {
+                map_callbacks(page, end);
+                data_pages = {page, end};
+                page = end;
+                continue;
             }
+            check(api.uc_mem_map_ptr(uc, page * kPage, (end - page) * kPage,
+                                     data ? UC_PROT_READ | UC_PROT_WRITE : UC_PROT_ALL, host),
+                  "map conventional memory");
+            for (; page < end; ++page) executable[page] = !data;
         }
         Board* board = &machine.board();
-        check(uc_mmio_map(uc, kBoardBase, kBoardEnd - kBoardBase, board_read, board, board_write,
-                          board),
+        check(api.uc_mmio_map(uc, kBoardBase, kBoardEnd - kBoardBase, board_read, board,
+                              board_write, board),
               "map the adapter's memory");
-        check(uc_mem_map_ptr(uc, kBiosBase, kBiosBytes, UC_PROT_READ | UC_PROT_EXEC, bios.data()),
-              "map the system BIOS");
+        check(
+            api.uc_mem_map_ptr(uc, kBiosBase, kBiosBytes, UC_PROT_READ | UC_PROT_EXEC, bios.data()),
+            "map the system BIOS");
     }
 
-    // A page of conventional memory the processor executes from becomes plain memory.
-    bool make_direct(uint32_t linear) {
+    // Pages reached through the access callbacks, as one region: the engine looks a region up
+    // at every access through it, and the fewer regions, the faster.
+    void map_callbacks(uint32_t first, uint32_t end) {
+        if (first >= end) return;
+        uint8_t* host = ram + first * kPage;
+        check(api.uc_mmio_map(uc, first * kPage, (end - first) * kPage, ram_read, host, ram_write,
+                              host),
+              "map conventional memory");
+    }
+
+    // A data page of conventional memory the processor executes from becomes plain memory.
+    bool make_executable(uint32_t linear) {
         const uint32_t page = linear / kPage;
-        if (page >= kConventionalPages || direct[page]) return false;
-        check(uc_mem_unmap(uc, page * kPage, kPage), "remap conventional memory");
-        check(uc_mem_map_ptr(uc, page * kPage, kPage, UC_PROT_ALL, ram + page * kPage),
-              "remap conventional memory");
-        direct[page] = true;
+        if (page >= kConventionalPages || executable[page]) return false;
+        if (layout == Layout::DataByCallbacks) {
+            // The engine unmaps callback memory only region by region: the first time, the data
+            // segment's region becomes one region per page.
+            const auto [first, end] = data_pages;
+            if (end - first > 1) {
+                check(api.uc_mem_unmap(uc, first * kPage, (end - first) * kPage),
+                      "remap conventional memory");
+                for (uint32_t p = first; p < end; ++p) map_callbacks(p, p + 1);
+                data_pages = {page, page + 1};
+            }
+            check(api.uc_mem_unmap(uc, page * kPage, kPage), "remap conventional memory");
+            check(api.uc_mem_map_ptr(uc, page * kPage, kPage, UC_PROT_ALL, ram + page * kPage),
+                  "remap conventional memory");
+        } else {
+            check(api.uc_mem_protect(uc, page * kPage, kPage, UC_PROT_ALL),
+                  "remap conventional memory");
+        }
+        executable[page] = true;
         return true;
     }
 
@@ -245,23 +283,23 @@ struct Processor::Impl {
     // ---- Hooks -----------------------------------------------------------------------------
     void add_hooks() {
         uc_hook h;
-        check(uc_hook_add(uc, &h, UC_HOOK_INTR, reinterpret_cast<void*>(&Impl::on_interrupt), this,
-                          1, 0),
+        check(api.uc_hook_add(uc, &h, UC_HOOK_INTR, reinterpret_cast<void*>(&Impl::on_interrupt),
+                              this, 1, 0),
               "watch interrupts");
-        check(uc_hook_add(uc, &h, UC_HOOK_INSN, reinterpret_cast<void*>(&Impl::on_in), this, 1, 0,
-                          UC_X86_INS_IN),
+        check(api.uc_hook_add(uc, &h, UC_HOOK_INSN, reinterpret_cast<void*>(&Impl::on_in), this, 1,
+                              0, UC_X86_INS_IN),
               "watch port input");
-        check(uc_hook_add(uc, &h, UC_HOOK_INSN, reinterpret_cast<void*>(&Impl::on_out), this, 1, 0,
-                          UC_X86_INS_OUT),
+        check(api.uc_hook_add(uc, &h, UC_HOOK_INSN, reinterpret_cast<void*>(&Impl::on_out), this, 1,
+                              0, UC_X86_INS_OUT),
               "watch port output");
-        check(uc_hook_add(uc, &h, UC_HOOK_MEM_UNMAPPED | UC_HOOK_MEM_PROT,
-                          reinterpret_cast<void*>(&Impl::on_bad_access), this, 1, 0),
+        check(api.uc_hook_add(uc, &h, UC_HOOK_MEM_UNMAPPED | UC_HOOK_MEM_PROT,
+                              reinterpret_cast<void*>(&Impl::on_bad_access), this, 1, 0),
               "watch memory accesses");
         // With a read and a write hook in place the engine keeps the address of the instruction
         // at every data access, which a fault message names. Nothing reads at the end of the
         // high memory area, so this hook never runs.
-        check(uc_hook_add(uc, &h, UC_HOOK_MEM_READ, reinterpret_cast<void*>(&Impl::on_nothing),
-                          this, kNeverRead, kNeverRead),
+        check(api.uc_hook_add(uc, &h, UC_HOOK_MEM_READ, reinterpret_cast<void*>(&Impl::on_nothing),
+                              this, kNeverRead, kNeverRead),
               "watch memory accesses");
     }
 
@@ -275,18 +313,24 @@ struct Processor::Impl {
     }
 
     // CLI and STI reach the machine as the program executes them, so that the trace shows each
-    // in its place (also one right after the other). The engine calls a hook before an
-    // instruction that starts at a hooked address: every byte FAh or FBh of the program's image
-    // gets one, and only those that begin an instruction are CLI or STI.
+    // in its place (also one right after the other). The engine calls a code hook before each
+    // instruction that starts in its range: the ranges cover every byte FAh or FBh of the
+    // program's image, and the hook acts only on an instruction that is CLI or STI.
     void watch_interrupt_flag(const ProgramStart& s) {
-        const uint8_t* image = ram + s.image;
-        for (uint32_t i = 0; i < s.image_bytes && s.image + i < Machine::kConventionalBytes; ++i) {
-            if (image[i] != kCli && image[i] != kSti) continue;
+        std::vector<uint32_t> sites;
+        for (uint32_t a = s.image; a < image_end(s); ++a)
+            if (ram[a] == kCli || ram[a] == kSti) sites.push_back(a);
+        for (const AddressRange& r : bounded_ranges(sites, kHookRanges)) {
             uc_hook h;
-            check(uc_hook_add(uc, &h, UC_HOOK_CODE, reinterpret_cast<void*>(&Impl::on_flag_change),
-                              this, s.image + i, s.image + i),
+            check(api.uc_hook_add(uc, &h, UC_HOOK_CODE,
+                                  reinterpret_cast<void*>(&Impl::on_flag_change), this, r.first,
+                                  r.last),
                   "watch CLI and STI");
         }
+    }
+
+    static uint32_t image_end(const ProgramStart& s) {
+        return std::min<uint32_t>(s.image + s.image_bytes, Machine::kConventionalBytes);
     }
 
     static void on_flag_change(uc_engine*, uint64_t address, uint32_t, void* user) {
@@ -300,13 +344,139 @@ struct Processor::Impl {
         }
     }
 
+    // A repeated MOVS or STOS runs one step per translated block of the engine, each a callback
+    // when it reaches the board. A block hook where such an instruction may begin does the
+    // whole loop at once when that gives what the steps would; anything else (DF set, an offset
+    // that wraps, the board on both sides, a move onto its own source, the stack floor, the
+    // instruction's own bytes, memory outside conventional memory and the board) is left to
+    // the engine. The engine runs the first step of a REP inside the block before it, then
+    // each further step as a block of its own, which starts at the instruction.
+    void watch_string_instructions(const ProgramStart& s) {
+        const auto prefix = [](uint8_t b) {
+            return b == 0xF2 || b == 0xF3 || b == 0x26 || b == 0x2E || b == 0x36 || b == 0x3E ||
+                   b == 0x64 || b == 0x65 || b == 0x66;
+        };
+        std::vector<uint32_t> sites;
+        for (uint32_t a = s.image; a < image_end(s); ++a) {
+            const uint8_t b = ram[a];
+            if (b != 0xA4 && b != 0xA5 && b != 0xAA && b != 0xAB) continue;
+            // Each start of the prefixes before the opcode that still takes in a REP.
+            std::vector<uint32_t> starts;
+            bool repeat = false;
+            for (uint32_t p = a; p > s.image && a - p < 4 && prefix(ram[p - 1]); --p) {
+                repeat = repeat || ram[p - 1] == 0xF2 || ram[p - 1] == 0xF3;
+                if (repeat) starts.push_back(p - 1);
+            }
+            std::sort(starts.begin(), starts.end());
+            for (const uint32_t start : starts)
+                if (sites.empty() || sites.back() < start) sites.push_back(start);
+        }
+        for (const AddressRange& r : bounded_ranges(sites, kHookRanges)) {
+            uc_hook h;
+            check(api.uc_hook_add(uc, &h, UC_HOOK_BLOCK,
+                                  reinterpret_cast<void*>(&Impl::on_string_site), this, r.first,
+                                  r.last),
+                  "watch string instructions");
+        }
+    }
+
+    static void on_string_site(uc_engine*, uint64_t address, uint32_t, void* user) {
+        auto* self = static_cast<Impl*>(user);
+        try {
+            self->repeat_string(static_cast<uint32_t>(address));
+        } catch (...) {
+            self->stop_with_pending();
+        }
+    }
+
+    static bool overlap(uint32_t a, uint32_t a_bytes, uint32_t b, uint32_t b_bytes) {
+        return a < b + b_bytes && b < a + a_bytes;
+    }
+    static bool in_ram(uint32_t linear, uint32_t bytes) {
+        return linear + bytes <= Machine::kConventionalBytes;
+    }
+    static bool on_board(uint32_t linear, uint32_t bytes) {
+        return linear >= kBoardBase && linear + bytes <= kBoardEnd;
+    }
+
+    void repeat_string(uint32_t at) {
+        if (at >= Machine::kConventionalBytes) return;
+        const auto op = decode_repeated_string(
+            ram + at, std::min<uint32_t>(8, Machine::kConventionalBytes - at));
+        if (!op) return;
+        enum { Cx, Si, Di, Ax, Flags, Es, Cs, Ss, Ds, Fs, Gs, Sp, Cr0, kCount };
+        static constexpr int kRegs[kCount] = {
+            UC_X86_REG_CX, UC_X86_REG_SI, UC_X86_REG_DI, UC_X86_REG_EAX, UC_X86_REG_EFLAGS,
+            UC_X86_REG_ES, UC_X86_REG_CS, UC_X86_REG_SS, UC_X86_REG_DS,  UC_X86_REG_FS,
+            UC_X86_REG_GS, UC_X86_REG_SP, UC_X86_REG_CR0};
+        std::array<uint64_t, kCount> r{};
+        std::array<void*, kCount> ptrs;
+        for (int i = 0; i < kCount; ++i) ptrs[i] = &r[i];
+        api.uc_reg_read_batch(uc, const_cast<int*>(kRegs), ptrs.data(), kCount);
+        const auto w = [&](int i) { return static_cast<uint16_t>(r[i]); };
+        if ((r[Flags] & kDirection) || (r[Cr0] & kProtectionEnable) || w(Cx) == 0) return;
+        const uint32_t bytes = uint32_t{w(Cx)} * op->element;
+        if (w(Di) + bytes > 0x10000) return;
+        const uint32_t dst = real_address(w(Es), w(Di));
+        const uint32_t floor = static_cast<uint32_t>(stack_segment) << 4;
+        if (w(Ss) == stack_segment && w(Sp) < 0x20 && overlap(dst, bytes, floor, 16)) return;
+        if (overlap(dst, bytes, at, op->length)) return;
+        Board& board = machine.board();
+        if (op->move) {
+            static constexpr int kSource[] = {Es, Cs, Ss, Ds, Fs, Gs};
+            if (w(Si) + bytes > 0x10000) return;
+            const uint32_t src = real_address(w(kSource[static_cast<int>(op->source)]), w(Si));
+            if (in_ram(src, bytes) && in_ram(dst, bytes) && !overlap(src, bytes, dst, bytes)) {
+                std::memcpy(ram + dst, ram + src, bytes);
+                forget_code(dst, bytes);
+            } else if (in_ram(src, bytes) && on_board(dst, bytes)) {
+                board.mem_write_block(dst, ram + src, bytes);
+            } else if (on_board(src, bytes) && in_ram(dst, bytes)) {
+                board.mem_read_block(src, ram + dst, bytes);
+                forget_code(dst, bytes);
+            } else {
+                return;
+            }
+            set_reg(UC_X86_REG_SI, static_cast<uint16_t>(w(Si) + bytes));
+        } else {
+            const auto fill = [&](uint8_t* to) {
+                for (uint32_t i = 0; i < bytes; ++i)
+                    to[i] = static_cast<uint8_t>(r[Ax] >> (8 * (i % op->element)));
+            };
+            if (in_ram(dst, bytes)) {
+                fill(ram + dst);
+                forget_code(dst, bytes);
+            } else if (on_board(dst, bytes)) {
+                block.resize(bytes);
+                fill(block.data());
+                board.mem_write_block(dst, block.data(), bytes);
+            } else {
+                return;
+            }
+        }
+        set_reg(UC_X86_REG_DI, static_cast<uint16_t>(w(Di) + bytes));
+        set_reg(UC_X86_REG_CX, 0);
+    }
+
+    // Memory written behind the engine's back: code it translated from there is stale. (Asking
+    // the engine costs more than most moves, so only executable pages are asked about.)
+    void forget_code(uint32_t linear, uint32_t bytes) {
+        const uint32_t first = linear / kPage, last = (linear + bytes - 1) / kPage;
+        bool code = false;
+        for (uint32_t page = first; page <= last && !code; ++page) code = executable[page];
+        if (!code) return;
+        api.uc_ctl(uc, UC_CTL_WRITE(UC_CTL_TB_REMOVE_CACHE, 2), uint64_t{linear},
+                   uint64_t{linear} + bytes);
+    }
+
     // The stack runs out when a push reaches the bottom paragraph of the stack segment.
     void watch_stack(uint16_t ss) {
         stack_segment = ss;
         const uint32_t floor = static_cast<uint32_t>(ss) << 4;
         uc_hook h;
-        check(uc_hook_add(uc, &h, UC_HOOK_MEM_WRITE, reinterpret_cast<void*>(&Impl::on_stack_floor),
-                          this, floor, floor + 15),
+        check(api.uc_hook_add(uc, &h, UC_HOOK_MEM_WRITE,
+                              reinterpret_cast<void*>(&Impl::on_stack_floor), this, floor,
+                              floor + 15),
               "watch the stack");
     }
 
@@ -412,7 +582,7 @@ struct Processor::Impl {
         std::array<uint32_t, kCount> in{};
         std::array<void*, kCount> in_ptrs;
         for (int i = 0; i < kCount; ++i) in_ptrs[i] = &in[i];
-        uc_reg_read_batch(uc, const_cast<int*>(kRegs), in_ptrs.data(), kCount);
+        api.uc_reg_read_batch(uc, const_cast<int*>(kRegs), in_ptrs.data(), kCount);
         CpuRegs r;
         uint16_t* fields[] = {&r.ax, &r.bx, &r.cx, &r.dx, &r.si, &r.di, &r.bp, &r.es, &r.ds};
         for (int i = 0; i < kCount - 1; ++i) *fields[i] = static_cast<uint16_t>(in[i]);
@@ -429,7 +599,7 @@ struct Processor::Impl {
             (flags & ~(kCarry | kZero)) | (r.carry ? kCarry : 0) | (r.zero ? kZero : 0);
         for (int i = 0; i < kCount; ++i)
             if (out[i] != (i < kCount - 1 ? (in[i] & 0xFFFF) : in[i]))
-                uc_reg_write(uc, kRegs[i], &out[i]);
+                api.uc_reg_write(uc, kRegs[i], &out[i]);
     }
 
     // A real-mode interrupt into a handler the program installed: FLAGS, CS and IP pushed,
@@ -448,7 +618,7 @@ struct Processor::Impl {
         const auto sp = static_cast<uint16_t>(reg16(UC_X86_REG_SP) - 2);
         set_reg(UC_X86_REG_SP, sp);
         const uint8_t bytes[] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
-        uc_mem_write(uc, real_address(reg16(UC_X86_REG_SS), sp), bytes, 2);
+        api.uc_mem_write(uc, real_address(reg16(UC_X86_REG_SS), sp), bytes, 2);
     }
 
     // ---- Running ---------------------------------------------------------------------------
@@ -470,7 +640,7 @@ struct Processor::Impl {
                 // Code in conventional memory runs from plain memory: map its page so and go on.
                 const uint32_t target =
                     bad_access && bad_access->type == UC_MEM_FETCH_PROT ? bad_access->address : pc;
-                if (make_direct(target) || make_direct(pc)) return std::nullopt;
+                if (make_executable(target) || make_executable(pc)) return std::nullopt;
                 return at + "execution from memory at " + address() +
                        " outside conventional memory and the system BIOS";
             }
@@ -487,13 +657,14 @@ struct Processor::Impl {
             case UC_ERR_FETCH_UNALIGNED:
                 return at + "unaligned access at " + address();
             default:
-                return at + uc_strerror(e);
+                return at + api.uc_strerror(e);
         }
     }
 
     void run(const ProgramStart& s, bool exe) {
         map_memory(s, exe);
         watch_interrupt_flag(s);
+        watch_string_instructions(s);
         set_reg(UC_X86_REG_SS, s.ss);
         set_reg(UC_X86_REG_ESP, s.sp);
         set_reg(UC_X86_REG_DS, s.psp);
@@ -505,7 +676,7 @@ struct Processor::Impl {
         for (;;) {
             bad_access.reset();
             const uint32_t pc = real_address(reg16(UC_X86_REG_CS), reg16(UC_X86_REG_IP));
-            const uc_err e = uc_emu_start(uc, pc, 0xFFFFFFFF, 0, 0);
+            const uc_err e = api.uc_emu_start(uc, pc, 0xFFFFFFFF, 0, 0);
             if (pending) std::rethrow_exception(pending);
             if (fault) throw MachineStopped{*fault};
             if (auto reason = stop_reason(e)) throw MachineStopped{*reason};

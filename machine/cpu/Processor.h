@@ -17,17 +17,19 @@ class Processor {
   public:
     // How conventional memory is mapped into the engine. Both are the machine's memory itself.
     enum class Layout {
-        // Every page is plain memory: the fastest for Z7X.EXE, whose loads outnumber its
-        // stores (AUTOTEST of a Z7730 with 4 MB: 2.3-2.8 s against 3.0 s).
+        // Every page is plain memory; an .EXE's data segment is not executable until the
+        // processor executes from it. Every store to plain memory takes this engine's slow path.
         AllPlain,
-        // An .EXE's data segment (stack, variables, heap) is reached through access callbacks,
-        // whose stores cost a third of a store to plain memory in this engine but whose loads
+        // An .EXE's data segment (stack, variables, heap) is one region of access callbacks,
+        // whose stores cost a third of a store to plain memory in this engine and whose loads
         // cost twice as much; the rest is plain memory. A page executed from becomes plain.
+        // The faster for Z7X.EXE once its string moves are done whole (AUTOTEST of a Z7730
+        // with 4 MB: 0.47 s against 0.57 s of CPU time, medians of seven).
         DataByCallbacks,
     };
 
     // Sets up the interrupt vector table and the system BIOS area of the machine's memory.
-    explicit Processor(Machine& machine, Layout layout = Layout::AllPlain);
+    explicit Processor(Machine& machine, Layout layout = Layout::DataByCallbacks);
     ~Processor();
     Processor(const Processor&) = delete;
     Processor& operator=(const Processor&) = delete;

@@ -58,6 +58,13 @@ TEST(DosProgramRun, AProcessorFaultStopsThePcAndKeepsWhatWasWritten) {
                    ({0x8E, 0xD8})                             // mov ds, ax
                    ({0xA0, 0x10, 0x00})),                     // mov al, [10h]
          "PSP:011A", "read from unmapped memory at E0010h"},
+        {"repeated store into unmapped memory",
+         with_data(writes_a_file_first()({0xB8, 0x00, 0xD0})  // mov ax, D000h
+                   ({0x8E, 0xC0})                             // mov es, ax
+                   ({0x31, 0xFF})                             // xor di, di
+                   ({0xB9, 0x10, 0x00})                       // mov cx, 16
+                   ({0xF3, 0xAA})),                           // rep stosb
+         "PSP:011F", "write to unmapped memory at D0000h"},
         {"write to the BIOS ROM",
          with_data(writes_a_file_first()({0xB8, 0x00, 0xF0})  // mov ax, F000h
                    ({0x8E, 0xD8})                             // mov ds, ax

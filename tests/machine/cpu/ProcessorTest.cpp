@@ -164,6 +164,20 @@ std::vector<uint8_t> window_program(std::initializer_list<uint8_t> setup, uint16
             .bytes();
 }
 
+TEST(Processor, SeesEveryCliAndStiOfAnImageMadeOfThem) {
+    // Each byte of the image may begin a CLI or STI: the hooks stay a handful all the same.
+    SimPc pc;
+    pc.start_trace();
+    constexpr int kPairs = 20000;
+    Code code;
+    for (int i = 0; i < kPairs; ++i) code({0xFA, 0xFB});  // cli; sti
+    const Outcome out = run_program(pc, code(kExit).bytes());
+    ASSERT_FALSE(out.stop) << *out.stop;
+    const std::vector<std::string> trace = pc.trace();
+    ASSERT_EQ(trace.size(), 2u * kPairs + 1);
+    for (int i = 0; i < 2 * kPairs; ++i) ASSERT_EQ(trace[i], i % 2 ? "sti" : "cli") << i;
+}
+
 TEST(Processor, ReachesTheBoardThroughEveryMemoryWindow) {
     const WindowCase cases[] = {
         {"text at B800h", window_program({}, 0xB800, 'Z'), 0, 'Z'},
