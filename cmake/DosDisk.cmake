@@ -43,7 +43,8 @@ foreach(i RANGE 0 ${last} 2)
   list(APPEND files ${staging}/${name})
   list(APPEND sources ${source})
   list(APPEND conversions COMMAND ${CMAKE_COMMAND} -DSOURCE=${source}
-    -DTARGET=${staging}/${name} -P ${CMAKE_SOURCE_DIR}/cmake/DosText.cmake)
+    -DTARGET=${staging}/${name} -DVERSION=${PROJECT_VERSION}
+    -P ${CMAKE_SOURCE_DIR}/cmake/DosText.cmake)
 endforeach()
 
 add_custom_command(OUTPUT ${Z7X_DOS_DISK_IMAGE} ${Z7X_DOS_ARCHIVE}

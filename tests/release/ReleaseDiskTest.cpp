@@ -134,6 +134,8 @@ TEST(ReleaseDisk, TextsAreAsciiWithCrLfWithinTheirWidth) {
         const std::string text = FromImage(t.name);
         ASSERT_FALSE(text.empty()) << t.name;
         EXPECT_EQ(text.substr(text.size() - 2), "\r\n") << t.name << ": the last line has no end";
+        EXPECT_EQ(text.find("@VERSION@"), std::string::npos)
+            << t.name << ": the version is missing";
         size_t line = 1, column = 0;
         for (size_t i = 0; i < text.size(); i++) {
             const unsigned char c = text[i];
