@@ -314,20 +314,39 @@ const OptionRow kOptions[] = {
      OptionGroup::About, nullptr, "the version of z7x"},
 };
 
+// A program word that a user most likely meant as a host option: one dash before a host
+// option's name (-chip=z7710, -help), or -h. The program's own words never begin with a dash
+// (its switches are /?, /NA, /H, ...).
+bool looks_like_option(const std::string& word) {
+    if (word.size() < 2 || word[0] != '-' || word[1] == '-') return false;
+    if (word == "-h") return true;
+    const std::string name = "-" + word.substr(0, word.find('='));
+    for (const OptionRow& row : kOptions)
+        if (name == row.name) return true;
+    return false;
+}
+
 OptionError bad(const std::string& word, const std::string& why) {
     return OptionError{"bad host option " + shown(word) + ": " + why};
 }
 
 }  // namespace
 
+std::string lookalike_hint(const std::string& word) {
+    return shown(word) + " went to the program as its own word; host options begin with -- " +
+           "(z7x --help lists them)";
+}
+
 std::variant<HostOptions, OptionError> parse_options(const std::vector<std::string>& args) {
     HostOptions o;
     std::vector<std::string> reg_fault_words;  // the --fault word of each register fault
+    bool on_purpose = false;                   // a lone -- handed the rest to the program
     size_t i = 0;
     for (; i < args.size(); ++i) {
         const std::string& word = args[i];
         if (word == "--") {
             ++i;
+            on_purpose = true;
             break;
         }
         if (word.rfind("--", 0) != 0) break;
@@ -353,6 +372,9 @@ std::variant<HostOptions, OptionError> parse_options(const std::vector<std::stri
         if (o.machine.board.reg_faults.size() > faults) reg_fault_words.push_back(word);
     }
     o.dos_args.assign(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
+    if (!on_purpose)
+        for (const std::string& word : o.dos_args)
+            if (!o.lookalike && looks_like_option(word)) o.lookalike = word;
 
     if (o.rom_file && o.machine.board.no_rom)
         return OptionError{"bad host options --rom and --no-rom: give one of them"};

@@ -35,6 +35,9 @@ struct HostOptions {
     bool help = false;
     bool version = false;
     std::vector<std::string> dos_args;  // the program's own argv[1] onwards, word for word
+    // The first of them that looks like a mistyped host option (-chip=z7710, -h), unless a
+    // lone -- gave it to the program on purpose: the run ends with a hint naming --help.
+    std::optional<std::string> lookalike;
 
     bool scripted() const { return keys.has_value() || keys_file.has_value(); }
 };
@@ -46,6 +49,9 @@ struct OptionError {
 
 // Parses the words after the host's argv[0].
 std::variant<HostOptions, OptionError> parse_options(const std::vector<std::string>& args);
+
+// The one-line hint for a program word that looks like a host option.
+std::string lookalike_hint(const std::string& word);
 
 // Parses one FAULT of --fault=FAULT into the configuration; an error message names what is wrong.
 std::optional<std::string> parse_fault(const std::string& fault, MachineConfig& config);

@@ -432,6 +432,7 @@ int run_host(int argc, char** argv) {
             outputs_ok = false;
         }
     }
+    if (o.lookalike) complain(lookalike_hint(*o.lookalike));
     return outputs_ok ? status : kExitOutputFailed;
 }
 
