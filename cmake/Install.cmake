@@ -56,7 +56,7 @@ install(TARGETS z7x RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} OPTIONAL)
 install(CODE "if(NOT EXISTS \"$<TARGET_FILE:z7x>\")
   message(STATUS \"Left out, not built: z7x (cmake --build ${CMAKE_BINARY_DIR} --target z7x)\")
 endif()")
-install(FILES data/z77xx.ini data/timings.csv DESTINATION ${CMAKE_INSTALL_DATADIR}/z7x)
+install(FILES data/z77xx.ini data/z77xx-shipped.sha256 data/timings.csv DESTINATION ${CMAKE_INSTALL_DATADIR}/z7x)
 if(Z7X_DOS_SUPPORTED)
   z7x_install_built(${CMAKE_BINARY_DIR}/Z7X.EXE ${CMAKE_INSTALL_DATADIR}/z7x
     "Z7X.EXE, the program for DOS" "cmake --build ${CMAKE_BINARY_DIR} --target z7x-dos")

@@ -237,7 +237,8 @@ const OptionRow kOptions[] = {
      },
      OptionGroup::Pc, "AL", "function 4B80h is present; INT 7Ah function 08h returns this AL"},
     {"--drive-c", Takes::Value, &HostOptions::drive_c, nullptr, OptionGroup::Pc, "DIR",
-     "host folder that is drive C: and the current directory (default .)"},
+     "host folder that is drive C: and the current directory\n"
+     "(default: the per-user PC's; the current folder with --state)"},
     {"--exe-path", Takes::Value, nullptr,
      [](HostOptions& o, const std::string& v) -> Why {
          // The path goes into C:\AUTOEXEC.BAT lines: a control character would add lines.
@@ -247,7 +248,8 @@ const OptionRow kOptions[] = {
      },
      OptionGroup::Pc, "PATH", "the program's DOS path, argv[0] (default C:\\Z7X.EXE)"},
     {"--state", Takes::Value, &HostOptions::state_file, nullptr, OptionGroup::Pc, "FILE",
-     "load the registers FILE names after power-on; write them all back"},
+     "load the registers FILE names after power-on; write them all back\n"
+     "(default: the per-user PC's when --drive-c is not given either)"},
     {"--boot", Takes::Nothing, nullptr,
      [](HostOptions& o, const std::string&) { return set_flag(&HostOptions::boot, o); },
      OptionGroup::Pc, nullptr,
@@ -431,7 +433,10 @@ std::string host_usage() {
         "Usage: z7x [HOST-OPTION ...] [--] [DOS-ARGUMENT ...]\n\n"
         "Runs Z7x on a simulated PC. Host options come first; a lone -- or the first word that\n"
         "does not begin with -- ends them, and the rest is the program's own command line\n"
-        "(z7x /? shows its help).\n";
+        "(z7x /? shows its help).\n\n"
+        "Without --drive-c and --state, z7x runs your own PC, which boots first: drive C: is\n"
+        "$XDG_DATA_HOME/z7x/drive_c (~/.local/share/z7x/drive_c), the board's state\n"
+        "$XDG_STATE_HOME/z7x/state.json (~/.local/state/z7x/state.json).\n";
     for (const Group& g : kGroups) {
         out += std::string("\n") + g.title + "\n";
         for (const OptionRow& r : kOptions) {

@@ -16,7 +16,7 @@ struct HostOptions {
     // The simulated PC. `machine.board.rom_image` stays empty here: the runner reads `rom_file`.
     MachineConfig machine;
     std::optional<std::filesystem::path> rom_file;
-    std::optional<std::filesystem::path> drive_c;  // default: the current folder
+    std::optional<std::filesystem::path> drive_c;  // default: see run_host (the per-user PC)
     std::string exe_path = "C:\\Z7X.EXE";
     std::optional<std::filesystem::path> state_file;
     // A DOS executable to run on the emulated processor instead of the built-in program.

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -27,8 +28,10 @@
 #include "frontend/Quote.h"
 #include "frontend/Recorder.h"
 #include "frontend/ScreenRecord.h"
+#include "frontend/ShippedProfile.h"
 #include "frontend/StateFile.h"
 #include "frontend/Terminal.h"
+#include "frontend/UserPc.h"
 #include "machine/dos/Dos.h"
 #include "machine/bios/Keyboard.h"
 #include "machine/Machine.h"
@@ -318,6 +321,24 @@ int run_program(Machine& machine, const std::string& exe, const std::vector<std:
     }
 }
 
+// Points the options at the per-user PC, made ready, and boots it; the message when it cannot be.
+std::optional<std::string> use_user_pc(HostOptions& o) {
+    std::vector<std::string> notes;
+    auto located = locate_user_pc([](const char* name) { return std::getenv(name); }, notes);
+    std::optional<std::string> why;
+    if (auto* error = std::get_if<std::string>(&located)) {
+        why = *error;
+    } else {
+        const UserPc& pc = std::get<UserPc>(located);
+        why = prepare_user_pc(pc, installed_profile_folder(), notes);
+        o.drive_c = pc.drive_c;
+        o.state_file = pc.state_file;
+        o.boot = true;
+    }
+    for (const std::string& note : notes) complain(note);
+    return why;
+}
+
 }  // namespace
 
 int run_host(int argc, char** argv) {
@@ -335,6 +356,13 @@ int run_host(int argc, char** argv) {
     if (o.version) {
         std::cout << version_text();
         return 0;
+    }
+    // Without a drive C: and a state of its own choosing, the run is the user's own PC's.
+    if (!o.drive_c && !o.state_file) {
+        if (auto why = use_user_pc(o)) {
+            complain(*why);
+            return kExitOutputFailed;
+        }
     }
     std::optional<Inputs> inputs = read_inputs(o);
     if (!inputs) return kExitBadOption;

@@ -321,7 +321,8 @@ RunResult Z7xRun::run_once(const std::vector<std::string>& args, const RunFlags&
                            const std::string& dos_program) const {
     std::vector<std::string> argv{Z7X_BINARY};
     if (!dos_program.empty()) argv.push_back("--dos-program=" + dos_program);
-    if (!names_option(args, "--drive-c=")) argv.push_back("--drive-c=" + drive_c().string());
+    if (!flags.user_pc && !names_option(args, "--drive-c="))
+        argv.push_back("--drive-c=" + drive_c().string());
     const fs::path screens = dir_ / "screens.txt", trace = dir_ / "trace.txt";
     const fs::path png = dir_ / "png", monitor = dir_ / "monitor";
     std::error_code ec;
@@ -343,6 +344,21 @@ RunResult Z7xRun::run_once(const std::vector<std::string>& args, const RunFlags&
     if (flags.state) argv.push_back("--state=" + state_file().string());
     argv.insert(argv.end(), args.begin(), args.end());
 
+    // No run reaches the real home folder: the per-user PC of a run is below <tmp>/home.
+    std::map<std::string, std::string> settings = {
+        {"HOME", home().string()}, {"XDG_DATA_HOME", ""}, {"XDG_STATE_HOME", ""}};
+    for (const auto& [name, value] : flags.env) settings[name] = value;
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        if (!settings.count(entry.substr(0, entry.find('=')))) env.push_back(entry);
+    }
+    for (const auto& [name, value] : settings)
+        if (!value.empty()) env.push_back(name + "=" + value);
+    std::vector<char*> cenv;
+    for (std::string& e : env) cenv.push_back(e.data());
+    cenv.push_back(nullptr);
+
     const fs::path out_file = dir_ / "stdout.txt", err_file = dir_ / "stderr.txt";
     RunResult r;
     pid_t pid = fork();
@@ -352,13 +368,14 @@ RunResult Z7xRun::run_once(const std::vector<std::string>& args, const RunFlags&
         int out = open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         int err = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (in < 0 || out < 0 || err < 0 || chdir(dir_.c_str()) != 0) _exit(127);
+
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
         std::vector<char*> cargv;
         for (std::string& a : argv) cargv.push_back(a.data());
         cargv.push_back(nullptr);
-        execv(cargv[0], cargv.data());
+        execve(cargv[0], cargv.data(), cenv.data());
         _exit(127);
     }
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(flags.timeout_seconds);
@@ -448,6 +465,9 @@ RunResult Z7xRun::run(const std::vector<std::string>& args, const RunFlags& flag
     if (!exe || names_option(args, "--dos-program=") || names_option(args, "--fault=heap") ||
         names_option(args, "--fault=HEAP"))
         return run_once(args, flags, "");
+    // The per-user PC keeps its drive and state where the comparison below does not look:
+    // in this pass such a run is made with Z7X.EXE alone.
+    if (flags.user_pc) return run_once(args, flags, exe);
 
     // The same run twice from the same drive C: and state file: the built-in program, then
     // Z7X.EXE; everything they leave must be the same.

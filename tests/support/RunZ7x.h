@@ -28,8 +28,10 @@
 // field ("13-14/16 on"), `s.caret_on()` whether it shows. `a.same_picture(b)` compares two
 // records' mode, cursor, caret, text and attributes (for "the screen is back as it was").
 //
-// `run()` adds `--drive-c=<tmp>/c` and `--screens=<tmp>/screens.txt` in front of the given
-// arguments unless they already name those options; with RunFlags it also adds `--trace`,
+// `run()` adds `--drive-c=<tmp>/c` (not with RunFlags::user_pc) and
+// `--screens=<tmp>/screens.txt` in front of the given arguments unless they already name those
+// options; every run has HOME=<tmp>/home and no XDG folders (RunFlags::env sets others); with
+// RunFlags it also adds `--trace`,
 // `--png`, `--monitor-png` and `--state` into the temporary folder and reads them back. Your
 // own arguments follow, so DOS arguments (the first word without `--`) work as usual. Standard
 // input is /dev/null; a run that takes longer than the timeout is killed (status -1, `timed_out`).
@@ -108,6 +110,12 @@ struct RunFlags {
     bool png = false;          // --png=<tmp>/png
     bool monitor_png = false;  // --monitor-png=<tmp>/monitor
     bool state = false;        // --state=<tmp>/state.json (see Z7xRun::write_state)
+    // No --drive-c of its own: the run is the per-user PC's, below <tmp>/home (Z7xRun::home).
+    bool user_pc = false;
+    // Environment variables for the run, after HOME=<tmp>/home without XDG_DATA_HOME and
+    // XDG_STATE_HOME, which every run has so that none reaches the real home folder; an empty
+    // value unsets the variable.
+    std::vector<std::pair<std::string, std::string>> env = {};
     int timeout_seconds = 120;
 };
 
@@ -138,6 +146,10 @@ class Z7xRun {
     const std::filesystem::path& dir() const { return dir_; }
     std::filesystem::path drive_c() const { return dir_ / "c"; }
     std::filesystem::path state_file() const { return dir_ / "state.json"; }
+    // The HOME of every run, and the per-user PC's drive C: and state below it.
+    std::filesystem::path home() const { return dir_ / "home"; }
+    std::filesystem::path user_drive_c() const { return home() / ".local/share/z7x/drive_c"; }
+    std::filesystem::path user_state_file() const { return home() / ".local/state/z7x/state.json"; }
 
     // Files on drive C: (name relative to the drive's folder; bytes written as given).
     void write_file(const std::string& name, std::string_view content) const;
