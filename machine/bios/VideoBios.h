@@ -47,16 +47,18 @@ inline constexpr uint32_t kColumns = 0x44A;       // word
 inline constexpr uint32_t kPageSize = 0x44C;      // word: bytes of one page
 inline constexpr uint32_t kPageStart = 0x44E;     // word: offset of the active page
 inline constexpr uint32_t kCursorPos = 0x450;     // 8 words: column low, row high
-inline constexpr uint32_t kCursorShape = 0x460;   // word: end line low, start line high
+inline constexpr uint32_t kCursorShape = 0x460;   // word: end line low, start line high, as asked
 inline constexpr uint32_t kActivePage = 0x462;    // byte
 inline constexpr uint32_t kCrtcBase = 0x463;      // word: 3D4h, 3B4h in modes 07h and 0Fh
 inline constexpr uint32_t kModeControl = 0x465;   // byte
 inline constexpr uint32_t kPalette = 0x466;       // byte
 inline constexpr uint32_t kRows = 0x484;          // byte: rows minus one
 inline constexpr uint32_t kCharHeight = 0x485;    // word
-inline constexpr uint32_t kVideoControl = 0x487;  // byte: bit 7 memory not cleared at mode set
-inline constexpr uint32_t kSwitches = 0x488;      // byte
-inline constexpr uint32_t kVgaFlags = 0x489;      // byte
+inline constexpr uint32_t kVideoControl = 0x487;  // byte: bit 7 memory not cleared at mode set,
+                                                  // bit 0 cursor emulation off
+inline constexpr uint8_t kNoCursorEmulation = 0x01;
+inline constexpr uint32_t kSwitches = 0x488;  // byte
+inline constexpr uint32_t kVgaFlags = 0x489;  // byte
 }  // namespace bda
 
 class VideoBios {
@@ -81,6 +83,8 @@ class VideoBios {
     // ---- Services (also used by the console of the platform boundary) ---------------------
     bool set_mode(int al);                // AH=00h; false for a mode it does not have
     uint16_t vesa_set_mode(uint16_t bx);  // AX=4F02h; returns the VBE status for AX
+    // AH=01h: the shape as asked into the BIOS data area; in a text mode the CRTC's cursor lines,
+    // moved onto the mode's cell while cursor emulation is on (VideoText.cpp).
     void set_cursor_shape(uint8_t start, uint8_t end);
     void set_cursor(int page, int row, int col);
     void set_active_page(int page);

@@ -412,7 +412,12 @@ bool VideoBios::program_mode(const ModeInfo& info, const VgaRegs& regs, bool cle
     mode_ = info;
     write_bda(info, clear);
     if (info.kind == ModeKind::Text) {
-        set_cursor_shape((*regs.crtc)[0x0A], (*regs.crtc)[0x0B]);
+        // The default shape in the CGA's and the MDA's terms, an underline, which the cursor
+        // emulation puts where the mode's own register values have it.
+        if (crtc_port() == port::kCrtcMono)
+            set_cursor_shape(0x0B, 0x0C);
+        else
+            set_cursor_shape(0x06, 0x07);
         update_hw_cursor();
     }
     return true;

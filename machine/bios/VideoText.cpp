@@ -17,6 +17,30 @@ constexpr uint8_t kRgb16[16][3] = {
     {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
     {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
     {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF}};
+
+// The cursor lines a VGA BIOS gives the CRTC for a shape asked through function 01h while cursor
+// emulation is on: a shape made for the 8-line cell of the CGA moves onto a taller cell as the
+// same kind of cursor there. A start after the end stays as asked when the end is line 0 (no
+// cursor on a VGA), else runs from the end line to the cell's bottom; a shape that ends in lines
+// 0-3 is a cursor at the top of the cell and stays; more than three lines run to the bottom, from
+// the start when it is in lines 0-2, else from the middle; up to three lines go to the bottom of
+// the cell, as many as asked, one line higher in cells of 14 lines or more, where the underline
+// sits. Values with bits 5-7 set (bit 5: the cursor off) and cells of 8 lines or fewer stay.
+struct CursorLines {
+    uint8_t start, end;
+};
+CursorLines emulated_cursor(uint8_t start, uint8_t end, int cell_height) {
+    constexpr uint8_t kNotALine = 0xE0;
+    if (cell_height <= 8 || (start & kNotALine) || (end & kNotALine)) return {start, end};
+    const int bottom = cell_height - 1;
+    if (end < start) return end == 0 ? CursorLines{start, end} : CursorLines{end, uint8_t(bottom)};
+    if (end <= 3) return {start, end};
+    if (start + 2 < end) return {start <= 2 ? start : uint8_t(cell_height / 2), uint8_t(bottom)};
+    int first = bottom - (end - start), last = bottom;
+    if (cell_height >= 14) --first, --last;
+    return {uint8_t(first), uint8_t(last)};
+}
+
 }  // namespace
 
 uint8_t VideoBios::bda8(uint32_t a) const {
@@ -70,10 +94,13 @@ void VideoBios::set_cursor_shape(uint8_t start, uint8_t end) {
     set_bda8(bda::kCursorShape, end);
     set_bda8(bda::kCursorShape + 1, start);
     if (mode_.graphics()) return;
+    CursorLines lines{start, end};
+    if (!(bda8(bda::kVideoControl) & bda::kNoCursorEmulation))
+        lines = emulated_cursor(start, end, mode_.char_height);
     reg_out(crtc_port(), crtc::kCursorStart,
-            crtc::CursorStartLine::put(reg_in(crtc_port(), crtc::kCursorStart), start));
+            crtc::CursorStartLine::put(reg_in(crtc_port(), crtc::kCursorStart), lines.start));
     reg_out(crtc_port(), crtc::kCursorEnd,
-            crtc::CursorEndLine::put(reg_in(crtc_port(), crtc::kCursorEnd), end));
+            crtc::CursorEndLine::put(reg_in(crtc_port(), crtc::kCursorEnd), lines.end));
 }
 
 void VideoBios::set_cursor(int page, int row, int col) {

@@ -216,6 +216,83 @@ TEST(BiosText, CursorPositionAndShape) {
     EXPECT_EQ(int10(0x0300).cx, 0x0100);
 }
 
+// Function 01h keeps the shape as asked (function 03h answers it) and gives the CRTC the lines a
+// VGA BIOS gives it: with cursor emulation on (40:87h bit 0 clear), a shape for the CGA's 8-line
+// cell as the same kind of cursor on the mode's cell.
+struct ShapeCase {
+    const char* name;
+    uint8_t mode;  // 03h and 07h: 16-line cells, 52h: 8
+    uint16_t cx;   // start line high, end line low
+    bool emulation;
+    uint8_t start, end;  // CRTC 0Ah (bits 0-5) and 0Bh (bits 0-4)
+};
+
+class BiosCursorShape : public ::testing::TestWithParam<ShapeCase> {};
+
+TEST_P(BiosCursorShape, CrtcLinesForTheCell) {
+    const ShapeCase& c = GetParam();
+    SimPc pc;
+    int10(c.mode);
+    if (!c.emulation) {
+        auto& ram = pc.machine().conventional_memory();
+        ram[bda::kVideoControl] |= bda::kNoCursorEmulation;
+    }
+    int10(0x0100, 0, c.cx);
+    EXPECT_EQ(int10(0x0300).cx, c.cx);
+    EXPECT_EQ(crtc(pc, 0x0A) & 0x3F, c.start);
+    EXPECT_EQ(crtc(pc, 0x0B) & 0x1F, c.end);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, BiosCursorShape,
+    ::testing::Values(ShapeCase{"Underline", 0x03, 0x0607, true, 0x0D, 0x0E},
+                      ShapeCase{"UnderlineForTheCellAlready", 0x03, 0x0D0E, true, 0x0D, 0x0E},
+                      ShapeCase{"OneLineAtTheBottom", 0x03, 0x0707, true, 0x0E, 0x0E},
+                      ShapeCase{"ThreeLinesAtTheBottom", 0x03, 0x0507, true, 0x0C, 0x0E},
+                      ShapeCase{"FullBlock", 0x03, 0x0007, true, 0x00, 0x0F},
+                      ShapeCase{"FourLinesFromLineTwo", 0x03, 0x0205, true, 0x02, 0x0F},
+                      ShapeCase{"LowerHalf", 0x03, 0x0407, true, 0x08, 0x0F},
+                      ShapeCase{"TopOfTheCell", 0x03, 0x0103, true, 0x01, 0x03},
+                      ShapeCase{"StartAfterEndAtLineZero", 0x03, 0x0100, true, 0x01, 0x00},
+                      ShapeCase{"StartAfterEnd", 0x03, 0x0702, true, 0x02, 0x0F},
+                      ShapeCase{"PastTheCell", 0x03, 0x1212, true, 0x0E, 0x0E},
+                      ShapeCase{"TurnedOff", 0x03, 0x2607, true, 0x26, 0x07},
+                      ShapeCase{"WithoutEmulation", 0x03, 0x0607, false, 0x06, 0x07},
+                      ShapeCase{"MonochromeUnderline", 0x07, 0x0B0C, true, 0x0D, 0x0E},
+                      ShapeCase{"EightLineCell", 0x52, 0x0607, true, 0x06, 0x07}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A text mode set gives the cursor the default shape, the underline (0607h; 0B0Ch, the MDA's, in
+// the monochrome mode), with the CRTC lines that the mode's own register values have.
+TEST(BiosText, ModeSetGivesTheUnderlineOfTheCell) {
+    struct Case {
+        uint8_t mode;
+        uint16_t shape;
+        uint8_t start, end;
+    };
+    for (const Case& c : {Case{0x00, 0x0607, 0x0D, 0x0E}, Case{0x03, 0x0607, 0x0D, 0x0E},
+                          Case{0x07, 0x0B0C, 0x0D, 0x0E}, Case{0x50, 0x0607, 0x0D, 0x0E},
+                          Case{0x52, 0x0607, 0x06, 0x07}}) {
+        SimPc pc;
+        int10(0x0100, 0, 0x0100);
+        int10(c.mode);
+        EXPECT_EQ(int10(0x0300).cx, c.shape) << std::hex << int{c.mode};
+        EXPECT_EQ(crtc(pc, 0x0A), c.start) << std::hex << int{c.mode};
+        EXPECT_EQ(crtc(pc, 0x0B), c.end) << std::hex << int{c.mode};
+    }
+}
+
+// In a graphics mode the shape is kept for the next text mode; the CRTC is not touched.
+TEST(BiosText, CursorShapeInAGraphicsMode) {
+    SimPc pc;
+    int10(0x0012);
+    const uint8_t start = crtc(pc, 0x0A), end = crtc(pc, 0x0B);
+    int10(0x0100, 0, 0x0007);
+    EXPECT_EQ(int10(0x0300).cx, 0x0007);
+    EXPECT_EQ(crtc(pc, 0x0A), start);
+    EXPECT_EQ(crtc(pc, 0x0B), end);
+}
+
 TEST(BiosText, WriteCharacterWithAndWithoutAttribute) {
     SimPc pc;
     int10(0x0200, 0, 0, 0x0102);  // row 1, column 2 (0-based)
