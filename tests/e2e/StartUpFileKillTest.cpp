@@ -46,14 +46,18 @@ const UserFile kFiles[] = {
 
 enum class Cut { PowerOff, DriveFault };
 
+// One test: the points of one user file and one way of cutting, or every `parts`-th of them
+// (from `part` on) for a file with many points, so that its share runs beside the others.
 struct Point {
     const UserFile* file;
     Cut cut;
+    int part = 0, parts = 1;
 };
 
 std::string Name(const ::testing::TestParamInfo<Point>& info) {
     return std::string(info.param.file->name) +
-           (info.param.cut == Cut::PowerOff ? "PowerOff" : "DriveFault");
+           (info.param.cut == Cut::PowerOff ? "PowerOff" : "DriveFault") +
+           (info.param.parts > 1 ? "Part" + std::to_string(info.param.part + 1) : "");
 }
 
 // The DOS file calls (INT 21h 3Ch to 43h and 56h) of a trace.
@@ -101,8 +105,9 @@ TEST_P(StartUpFileKill, EveryPointKeepsTheUsersLines) {
     // Held byte for byte by AUTOEXEC.BAT or AUTOEXEC.Z10: the user's file, or its edit.
     auto kept = [&](const std::optional<std::string>& f) { return f == user || f == edited; };
 
-    int lost = 0;
-    for (int n = 1; n <= calls; ++n) {
+    int lost = 0, points = 0;
+    for (int n = 1 + GetParam().part; n <= calls; n += GetParam().parts) {
+        ++points;
         SCOPED_TRACE("cut at DOS file call " + std::to_string(n) + " of " + std::to_string(calls));
         Z7xRun run;
         PlaceUserFile(run, file);
@@ -137,7 +142,7 @@ TEST_P(StartUpFileKill, EveryPointKeepsTheUsersLines) {
     std::printf(
         "%s, %s: %d points cut short, each followed by 1 and 2 edits; the user's lines "
         "lost at %d\n",
-        file.name, power ? "power failure" : "drive fault", calls, lost);
+        file.name, power ? "power failure" : "drive fault", points, lost);
 }
 
 TEST(StartUpFileKill, APowerFailureInAWriteLeavesHalfOfIt) {
@@ -175,10 +180,16 @@ TEST(StartUpFileKill, AFailedReadOfTheBackupStopsTheEdit) {
 std::vector<Point> AllPoints() {
     std::vector<Point> points;
     for (const UserFile& f : kFiles) {
-        points.push_back({&f, Cut::PowerOff});
+        if (!f.pieces) {
+            points.push_back({&f, Cut::PowerOff});
+            points.push_back({&f, Cut::DriveFault});
+            continue;
+        }
         // The long file is there for the power failing between the pieces of a copy; its drive
         // faults would repeat the short files' at every one of its many line writes.
-        if (!f.pieces) points.push_back({&f, Cut::DriveFault});
+        constexpr int kParts = 3;
+        for (int part = 0; part < kParts; ++part)
+            points.push_back({&f, Cut::PowerOff, part, kParts});
     }
     return points;
 }

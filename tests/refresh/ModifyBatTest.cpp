@@ -283,20 +283,19 @@ namespace {
 struct LeftCase {
     const char* name;
     std::optional<std::string> bat, backup, work;  // before; nullopt: missing
-    std::string expected_backup;                   // AUTOEXEC.Z10 after the edit
 };
 
 const std::string kOld = "@ECHO OFF\r\nREM Z7x.exe stays\r\nPATH C:\\DOS\r\n";
 const std::string kNew = "C:\\Z7X.EXE 0,0,0,0,0\r\n" + kOld;  // an earlier edit's new file
 
 const LeftCase kLeft[] = {
-    {"cut while AUTOEXEC.BAT was emptied", "", kOld, kNew, kOld},
-    {"cut while AUTOEXEC.BAT was rewritten", kNew.substr(0, 30), kOld, kNew, kOld},
-    {"cut before the working copy was deleted", kNew, kOld, kNew, kOld},
-    {"cut while the working copy was written", kOld, kOld, kNew.substr(0, 5), kOld},
-    {"cut while the backup was put back", kOld.substr(0, 12), kOld, kNew, kOld},
-    {"cut before the new file took its name", std::nullopt, kOld, kNew, kOld},
-    {"cut after the backup took the file's name", kOld, std::nullopt, kNew, kOld},
+    {"cut while AUTOEXEC.BAT was emptied", "", kOld, kNew},
+    {"cut while AUTOEXEC.BAT was rewritten", kNew.substr(0, 30), kOld, kNew},
+    {"cut before the working copy was deleted", kNew, kOld, kNew},
+    {"cut while the working copy was written", kOld, kOld, kNew.substr(0, 5)},
+    {"cut while the backup was put back", kOld.substr(0, 12), kOld, kNew},
+    {"cut before the new file took its name", std::nullopt, kOld, kNew},
+    {"cut after the backup took the file's name", kOld, std::nullopt, kNew},
 };
 
 TEST(ModifyBat, AnEditCutShortIsUndoneFirst) {
@@ -309,7 +308,7 @@ TEST(ModifyBat, AnEditCutShortIsUndoneFirst) {
         pc.write_file("AUTOEXEC.TMP", *c.work);
         edit("C:\\Z7X.EXE");
         EXPECT_EQ(pc.read_file("AUTOEXEC.BAT"), kLine + kOld);
-        EXPECT_EQ(pc.read_file("AUTOEXEC.Z10"), c.expected_backup);
+        EXPECT_EQ(pc.read_file("AUTOEXEC.Z10"), kOld);
         EXPECT_FALSE(pc.file_exists("AUTOEXEC.TMP"));
         EXPECT_EQ(screen_text(pc).find("error!"), std::string::npos) << screen_text(pc);
     }
