@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <string>
 
 #include "tests/support/RunZ7x.h"
@@ -44,6 +45,34 @@ TEST(RefreshInterruptedEdit, AReadOnlyBackupIsReplaced) {
     EXPECT_FALSE(r.last().contains("error!")) << r.last().dump();
     EXPECT_EQ(run.read_file("AUTOEXEC.BAT"), kLine + kOriginal);
     EXPECT_EQ(run.read_file("AUTOEXEC.Z10"), kOriginal);
+}
+
+TEST(RefreshInterruptedEdit, AStaleBackupThatDiffersAtTheEndIsNotTakenForCurrent) {
+    // The new backup cannot be made (the drive fails call 5, its creation): the backup an earlier
+    // edit left differs from AUTOEXEC.BAT only at its end, and must not pass for a copy of it.
+    struct Case {
+        const char* name;
+        std::string bat, stale;
+    };
+    const Case cases[] = {
+        {"the last line", "A\r\nB\r\nLAST\r\n", "A\r\nB\r\nLOST\r\n"},
+        {"the last byte", "A\r\nB\r\nLAST\r\n", "A\r\nB\r\nLAST\r\r"},
+        {"after a Ctrl-Z", "A\r\n\x1a" + std::string("NEW"), "A\r\n\x1a" + std::string("OLD")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Z7xRun run;
+        run.write_file("AUTOEXEC.BAT", c.bat);
+        run.write_file("AUTOEXEC.Z10", c.stale);
+        RunResult r = run.run({"--fault=dos:5", "--keys=Esc,Y"}, RunFlags{.trace = true});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(
+            std::find(r.trace.begin(), r.trace.end(), "int 21 ax=3c00 bx=0000 cx=0000 dx=0000"),
+            r.trace.end());
+        EXPECT_TRUE(r.last().contains("Copy autoexec.z10 error!")) << r.last().dump();
+        EXPECT_EQ(run.read_file("AUTOEXEC.BAT"), c.bat);
+        EXPECT_EQ(run.read_file("AUTOEXEC.Z10"), c.stale);
+    }
 }
 
 }  // namespace
