@@ -2,8 +2,10 @@
 // replacement image, and no ROM at all.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <vector>
 
 #include "machine/board/Board.h"
@@ -61,6 +63,26 @@ TEST(BoardRom, OwnImageCarriesSignaturePciStructureAndFonts) {
         }
     }
     EXPECT_EQ(Board::font_data(12), nullptr);
+}
+
+// Every code page 437 character from 01h to FEh has a glyph of its own in each height; 00h, 20h
+// and FFh are blank, as on a PC.
+TEST(BoardRom, EveryCharacterHasAGlyphOfItsOwnInEachFont) {
+    for (int height : {8, 14, 16}) {
+        const uint8_t* font = Board::font_data(height);
+        std::map<std::vector<uint8_t>, int> seen;
+        for (int code = 0; code < 256; ++code) {
+            const std::vector<uint8_t> glyph(font + code * height, font + (code + 1) * height);
+            const bool blank =
+                std::all_of(glyph.begin(), glyph.end(), [](uint8_t b) { return !b; });
+            const bool blank_code = code == 0x00 || code == 0x20 || code == 0xFF;
+            EXPECT_EQ(blank, blank_code) << "8x" << height << " code " << std::hex << code;
+            if (blank) continue;
+            auto [it, fresh] = seen.emplace(glyph, code);
+            EXPECT_TRUE(fresh) << "8x" << height << std::hex << " code " << code << " looks like "
+                               << it->second;
+        }
+    }
 }
 
 TEST(BoardRom, ReplacementImageIsPaddedWithFFOrCut) {
