@@ -92,10 +92,24 @@ std::optional<std::string> parse_fault(const std::string& fault, MachineConfig& 
         return std::nullopt;
     }
     if (kind == "dac") {
-        if (parts.size() != 2) return "dac:ENTRY wants one number";
+        if (parts.size() != 2 && parts.size() != 4)
+            return "dac:ENTRY or dac:ENTRY:COMPONENT:BITS wants an entry, or an entry, r, g or b "
+                   "and bits";
         auto entry = parse_number(parts[1], 255);
         if (!entry) return "dac:ENTRY wants a palette entry from 0 to 255";
-        config.board.dac_fault_entries.push_back(static_cast<int>(*entry));
+        DacFault fault{static_cast<int>(*entry), 1, 0x01};  // alone: green bit 0
+        if (parts.size() == 4) {
+            const std::string component = lower(parts[2]);
+            const size_t at = std::string_view("rgb").find(component);
+            if (component.size() != 1 || at == std::string_view::npos)
+                return "the component is r, g or b, not '" + parts[2] + "'";
+            auto bits = parse_number(parts[3], 0x3F);
+            if (!bits || *bits == 0)
+                return "bits " + parts[3] + " out of range (1 to 0x3f: a component has six)";
+            fault.component = static_cast<int>(at);
+            fault.bits = static_cast<uint8_t>(*bits);
+        }
+        config.board.dac_faults.push_back(fault);
         return std::nullopt;
     }
     if (kind == "heap") {
@@ -134,7 +148,7 @@ std::optional<std::string> parse_fault(const std::string& fault, MachineConfig& 
         return std::nullopt;
     }
     return "unknown fault '" + parts[0] +
-           "' (vram:SEG, dac:ENTRY, reg:BLOCK:INDEX:BITS, heap:N, dos:N)";
+           "' (vram:SEG, dac:ENTRY[:r|g|b:BITS], reg:BLOCK:INDEX:BITS, heap:N, dos:N)";
 }
 
 namespace {
@@ -262,6 +276,7 @@ const OptionRow kOptions[] = {
      "a hardware fault, may be repeated:\n"
      "  vram:SEG            first word of 64 KB segment SEG (0-63) broken\n"
      "  dac:ENTRY           palette ENTRY (0-255) green bit 0 inverted\n"
+     "  dac:ENTRY:r|g|b:BITS  BITS (of six) of its red, green or blue inverted\n"
      "  reg:BLOCK:INDEX:BITS  BITS of a register read back inverted;\n"
      "                      BLOCK misc, seq, attr, crtc, gc,\n"
      "                      ge-c6, ge-c4 or ge-cc\n"

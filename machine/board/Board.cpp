@@ -66,8 +66,9 @@ void Board::apply_faults(const BoardConfig& config) {
     for (int segment : config.vram_fault_segments)
         if (segment >= 0 && static_cast<uint32_t>(segment) < vram_size() / bank_size())
             vram_fault_segments_ |= uint64_t{1} << segment;
-    for (int entry : config.dac_fault_entries)
-        if (entry >= 0 && entry < 256) dac_faults_[entry] = true;
+    for (const DacFault& f : config.dac_faults)
+        if (f.entry >= 0 && f.entry < 256 && f.component >= 0 && f.component < 3)
+            dac_fault_bits_[f.entry][f.component] |= f.bits & 0x3F;
     for (const RegFault& fault : config.reg_faults) {
         if (GeRegisterFile* ge = ge_file(fault.block)) {
             ge->add_fault(fault.index, fault.bits16 ? fault.bits16 : fault.bits);

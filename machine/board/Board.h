@@ -28,6 +28,15 @@ struct RegFault {
     uint16_t bits16;
 };
 
+// A broken palette entry: the bits `bits` (of the six) of component `component` (0 red, 1 green,
+// 2 blue) of entry `entry` read back inverted.
+struct DacFault {
+    int entry;
+    int component;
+    uint8_t bits;
+    bool operator==(const DacFault&) const = default;
+};
+
 struct BoardConfig {
     ChipModel chip = ChipModel::Z7730;
     uint32_t vram_bytes = 2u << 20;  // 512 KB, 1, 2 or 4 MB
@@ -35,7 +44,7 @@ struct BoardConfig {
     std::vector<uint8_t> rom_image;
     bool no_rom = false;
     std::vector<int> vram_fault_segments;  // first word of these 64 KB segments reads inverted
-    std::vector<int> dac_fault_entries;    // green bit 0 of these palette entries reads inverted
+    std::vector<DacFault> dac_faults;
     std::vector<RegFault> reg_faults;
 };
 
@@ -171,7 +180,8 @@ class Board {
     uint8_t dac_write_step_ = 0, dac_read_step_ = 0;  // component 0-2 (synthesiser: byte 0-1)
     bool dac_reading_ = false;  // 3C7h read: 03h after a read index was set, 00h after a write
     std::array<uint8_t, 3> dac_pending_{};
-    std::vector<bool> dac_faults_ = std::vector<bool>(256);
+    // The bits of each entry's red, green and blue that read back inverted.
+    std::array<std::array<uint8_t, 3>, 256> dac_fault_bits_{};
 
     // Memory map, recomputed by update_memory_map.
     enum class WritePath : uint8_t { Linear, Planar, General };

@@ -9,7 +9,6 @@ namespace z7x {
 namespace {
 constexpr uint8_t kDacExtension = 0x80;  // GC 18h bit 7
 constexpr uint8_t kSynthIndex = 3;
-constexpr uint8_t kFaultBit = 0x01;  // a faulty entry's broken green bit
 }  // namespace
 
 uint8_t Board::dac_in(uint16_t port) {
@@ -27,8 +26,8 @@ uint8_t Board::dac_in(uint16_t port) {
                 if (++dac_read_step_ == 2) dac_read_step_ = 0, ++dac_read_index_;
                 return value;
             }
-            uint8_t value = dac_[dac_read_index_][dac_read_step_];
-            if (dac_read_step_ == 1 && dac_faults_[dac_read_index_]) value ^= kFaultBit;
+            const uint8_t value = dac_[dac_read_index_][dac_read_step_] ^
+                                  dac_fault_bits_[dac_read_index_][dac_read_step_];
             if (++dac_read_step_ == 3) dac_read_step_ = 0, ++dac_read_index_;
             return value;
         }

@@ -124,11 +124,13 @@ TEST(Options, WhereTheHostOptionsEnd) {
 TEST(Options, FaultsGoIntoTheConfiguration) {
     const HostOptions o =
         parse_ok({"--fault=vram:0", "--fault=vram:0x3f", "--fault=dac:255", "--fault=dac:0x10",
-                  "--fault=reg:gc:0x13:0x0c", "--fault=reg:misc:0:1", "--fault=reg:crtc:0x81:2",
-                  "--fault=reg:ge-c4:14:0x8000", "--fault=reg:GE-CC:0xb:0xffff",
-                  "--fault=reg:ge-c6:0:1", "--fault=heap:3", "--fault=dos:0x11", "--power-off=40"});
+                  "--fault=dac:3:B:0x30", "--fault=dac:4:r:1", "--fault=reg:gc:0x13:0x0c",
+                  "--fault=reg:misc:0:1", "--fault=reg:crtc:0x81:2", "--fault=reg:ge-c4:14:0x8000",
+                  "--fault=reg:GE-CC:0xb:0xffff", "--fault=reg:ge-c6:0:1", "--fault=heap:3",
+                  "--fault=dos:0x11", "--power-off=40"});
     EXPECT_EQ(o.machine.board.vram_fault_segments, (std::vector<int>{0, 63}));
-    EXPECT_EQ(o.machine.board.dac_fault_entries, (std::vector<int>{255, 16}));
+    EXPECT_EQ(o.machine.board.dac_faults,
+              (std::vector<DacFault>{{255, 1, 0x01}, {16, 1, 0x01}, {3, 2, 0x30}, {4, 0, 0x01}}));
     ASSERT_EQ(o.machine.board.reg_faults.size(), 6u);
     const RegFault& gc = o.machine.board.reg_faults[0];
     EXPECT_EQ(gc.block, RegBlock::Gc);
@@ -199,6 +201,13 @@ TEST(Options, BadOptionsNameThemselves) {
         {{"--fault=reg:ge-c6:1:1"}, "--fault=reg:ge-c6:1:1"},
         {{"--fault=reg:ge-c4:0:0x10000"}, "--fault=reg:ge-c4:0:0x10000"},
         {{"--fault="}, "--fault="},
+        {{"--fault=dac:1:r"}, "--fault=dac:1:r"},
+        {{"--fault=dac:1:x:1"}, "the component is r, g or b"},
+        {{"--fault=dac:1:rg:1"}, "the component is r, g or b"},
+        {{"--fault=dac:1:r:0"}, "--fault=dac:1:r:0"},
+        {{"--fault=dac:1:r:0x40"}, "1 to 0x3f"},
+        {{"--fault=dac:256:r:1"}, "--fault=dac:256:r:1"},
+        {{"--fault=dac:1:r:1:1"}, "--fault=dac:1:r:1:1"},
     };
     for (const Case& c : cases) {
         auto r = parse_options(c.args);

@@ -52,12 +52,13 @@ TEST(Diagnostics, EveryDiagnosticPassesOnEveryHealthyBoard) {
 // ---- Each fault is found by the diagnostic that covers it --------------------------------------
 
 struct Faults {
-    std::vector<int> vram, dac;
+    std::vector<int> vram;
+    std::vector<DacFault> dac;
     std::vector<RegFault> regs;
     BoardConfig Config() const {
         BoardConfig c;
         c.vram_fault_segments = vram;
-        c.dac_fault_entries = dac;
+        c.dac_faults = dac;
         c.reg_faults = regs;
         return c;
     }
@@ -105,14 +106,35 @@ const FaultCase kFaultCases[] = {
      " Memory R/W Error : Seg f , Offset 0 Memory R/W Error : Seg f , Offset 0\n"},
     {"dac:200",
      {ChipModel::Z7730, k2M},
-     {{}, {200}, {}},
+     {{}, {{200, 1, 0x01}}, {}},
      RAMDACTest,
      " RAMDAC R/W Error : Entry c8 RAMDAC R/W Error : Entry c8\n"},
     {"dac:0",
      {ChipModel::Z7710, k1M},
-     {{}, {0}, {}},
+     {{}, {{0, 1, 0x01}}, {}},
      RAMDACTest,
      " RAMDAC R/W Error : Entry 0 RAMDAC R/W Error : Entry 0\n"},
+    {"dac:0x80:r:0x20",
+     {ChipModel::Z7710, k2M},
+     {{}, {{0x80, 0, 0x20}}, {}},
+     RAMDACTest,
+     " RAMDAC R/W Error : Entry 80 RAMDAC R/W Error : Entry 80\n"},
+    {"dac:1:g:0x08",
+     {ChipModel::Z7730, k512K},
+     {{}, {{1, 1, 0x08}}, {}},
+     RAMDACTest,
+     " RAMDAC R/W Error : Entry 1 RAMDAC R/W Error : Entry 1\n"},
+    {"dac:255:b:0x3f",
+     {ChipModel::Z7730, k4M},
+     {{}, {{255, 2, 0x3F}}, {}},
+     RAMDACTest,
+     " RAMDAC R/W Error : Entry ff RAMDAC R/W Error : Entry ff\n"},
+    {"dac:3:b:1 and dac:4:r:0x10",
+     {ChipModel::Z7710, k512K},
+     {{}, {{3, 2, 0x01}, {4, 0, 0x10}}, {}},
+     RAMDACTest,
+     " RAMDAC R/W Error : Entry 3 RAMDAC R/W Error : Entry 4\n"
+     " RAMDAC R/W Error : Entry 3 RAMDAC R/W Error : Entry 4\n"},
     // Not bit 0: restoring a wrong I/O address select moves the CRT controller away, and the
     // later diagnostics then fail too, as they would on a real board.
     {"misc bit 5",
@@ -319,7 +341,7 @@ TEST(Diagnostics, TheLongestReportIsKeptWhole) {
 TEST(Diagnostics, PaletteReportStopsAt36Entries) {
     Faults f;
     std::vector<std::string> entries;
-    for (int e = 0; e < 40; ++e) f.dac.push_back(e);
+    for (int e = 0; e < 40; ++e) f.dac.push_back({e, 1, 0x01});
     for (int pass = 0; pass < 2; ++pass)
         for (int e = 0; e < 40; ++e) entries.push_back(" RAMDAC R/W Error : Entry " + Hex(e));
     DiagnosticRun run({ChipModel::Z7710, k1M}, f.Config());

@@ -163,11 +163,12 @@ TEST(FaultSweep, EveryMemorySegmentOfEveryBoardIsFound) {
     }
 }
 
+// Each entry with a fault in another component and bit: every one of the eighteen is seen.
 TEST(FaultSweep, EveryPaletteEntryIsFound) {
     for (int e = 0; e < 256; ++e) {
         SCOPED_TRACE("entry " + std::to_string(e));
         BoardConfig faults;
-        faults.dac_fault_entries = {e};
+        faults.dac_faults = {{e, e % 3, static_cast<uint8_t>(1u << (e / 3 % 6))}};
         DiagnosticRun run({ChipModel::Z7710, 512u << 10}, faults);
         run.Run(RAMDACTest);
         std::string entry = " RAMDAC R/W Error : Entry " + Hex(e);

@@ -206,19 +206,39 @@ std::vector<int> ramdac_test(Board& board) {
     return failing;
 }
 
-TEST(BoardPorts, RamdacDiagnosticPassesAndADacFaultBreaksGreenBit0) {
+TEST(BoardPorts, RamdacDiagnosticPassesAndADacFaultBreaksItsBits) {
     Board healthy(config_for(ChipModel::Z7710));
     EXPECT_EQ(ramdac_test(healthy), std::vector<int>{});
 
     BoardConfig config = config_for();
-    config.dac_fault_entries = {7, 200};
+    config.dac_faults = {{7, 1, 0x01}, {200, 1, 0x01}};
     Board broken(config);
     EXPECT_EQ(ramdac_test(broken), (std::vector<int>{7, 200, 7, 200}));
-    broken.out8(0x3C7, 7);
-    EXPECT_EQ(broken.in8(0x3C9), 0x2A);
-    EXPECT_EQ(broken.in8(0x3C9), 0x15 ^ 0x01);
-    EXPECT_EQ(broken.in8(0x3C9), 0x2A);
-    EXPECT_EQ(broken.dac()[7][1], 0x15);  // the raw view holds what was written
+
+    // Each component breaks alone, in the bits named; faults of one entry add up.
+    struct Case {
+        std::vector<z7x::DacFault> faults;
+        std::array<uint8_t, 3> read;  // of 2Ah, 15h, 2Ah written to entry 7
+    };
+    const Case cases[] = {
+        {{{7, 1, 0x01}}, {0x2A, 0x15 ^ 0x01, 0x2A}},
+        {{{7, 0, 0x20}}, {0x2A ^ 0x20, 0x15, 0x2A}},
+        {{{7, 2, 0x3F}}, {0x2A, 0x15, 0x2A ^ 0x3F}},
+        {{{7, 0, 0x01}, {7, 0, 0x02}, {7, 2, 0x10}}, {0x2A ^ 0x03, 0x15, 0x2A ^ 0x10}},
+        {{{8, 0, 0x3F}}, {0x2A, 0x15, 0x2A}},  // another entry
+    };
+    for (const Case& c : cases) {
+        BoardConfig faulty = config_for();
+        faulty.dac_faults = c.faults;
+        Board board(faulty);
+        board.out8(0x3C8, 7);
+        for (uint8_t v : {0x2A, 0x15, 0x2A}) board.out8(0x3C9, v);
+        board.out8(0x3C7, 7);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(board.in8(0x3C9), c.read[k]) << c.faults.size() << " faults, component " << k;
+        EXPECT_EQ(board.dac()[7], (std::array<uint8_t, 3>{0x2A, 0x15, 0x2A}))
+            << "the raw view holds what was written";
+    }
 }
 
 TEST(BoardPorts, GraphicsEngineIndexedWordsAndBase) {
