@@ -120,7 +120,7 @@ struct Processor::Impl {
     std::vector<uint8_t> bios = std::vector<uint8_t>(kBiosBytes, 0xFF);
     std::pair<uint32_t, uint32_t> data_pages{};         // the callback region's pages: first, end
     std::array<bool, kConventionalPages> executable{};  // the engine may translate code there
-    uint16_t stack_segment = 0;
+    uint16_t stack_segment = 0, code_segment = 0;
     std::vector<uint8_t> block;  // a repeated store's bytes on their way to the board
 
     // What ended the last stretch of emulation, besides the engine's own error.
@@ -342,6 +342,46 @@ struct Processor::Impl {
         } catch (...) {
             self->stop_with_pending();
         }
+    }
+
+    // In real mode a 386 ends each segment at offset FFFFh: an instruction that would run past
+    // it raises a general protection fault (interrupt 0Dh) at its own CS:IP, where the engine
+    // would go on into the next 64 KB. Watched in the program's entry code segment: a code hook
+    // over the last bytes an instruction may begin at and still cross the end, and the first
+    // byte past it.
+    void watch_segment_end(uint16_t cs) {
+        code_segment = cs;
+        const uint32_t end = real_address(cs, 0) + 0x10000;
+        uc_hook h;
+        check(api.uc_hook_add(uc, &h, UC_HOOK_CODE, reinterpret_cast<void*>(&Impl::on_segment_end),
+                              this, end - 15, end),
+              "watch the end of the code segment");
+    }
+
+    static void on_segment_end(uc_engine*, uint64_t address, uint32_t size, void* user) {
+        auto* self = static_cast<Impl*>(user);
+        try {
+            const uint16_t cs = self->reg16(UC_X86_REG_CS);
+            const uint64_t offset = address - real_address(cs, 0);
+            if (cs == self->code_segment && offset + size > 0x10000)
+                self->general_protection(static_cast<uint16_t>(offset));
+        } catch (...) {
+            self->stop_with_pending();
+        }
+    }
+
+    // A general protection fault at CS:ip: the program's own handler, or the end of the run.
+    void general_protection(uint16_t ip) {
+        constexpr uint32_t kVector = 0x0D;
+        const uint16_t offset = ivt_word(4 * kVector), segment = ivt_word(4 * kVector + 2);
+        if (segment == kBiosSegment && offset == stub_offset(kVector)) {
+            stop_with(
+                std::string(exception_name(kVector)) + " (interrupt 0Dh), which nothing serves",
+                where(reg16(UC_X86_REG_CS), ip));
+            return;
+        }
+        set_reg(UC_X86_REG_IP, ip);  // the handler returns to the faulting instruction
+        enter_handler(segment, offset);
     }
 
     // A repeated MOVS or STOS runs one step per translated block of the engine, each a callback
@@ -673,6 +713,7 @@ struct Processor::Impl {
         set_reg(UC_X86_REG_EIP, s.ip);
         set_reg(UC_X86_REG_EFLAGS, 0x0002 | kInterrupt);  // DOS starts a program with STI
         watch_stack(s.ss);
+        watch_segment_end(s.cs);
         for (;;) {
             bad_access.reset();
             const uint32_t pc = real_address(reg16(UC_X86_REG_CS), reg16(UC_X86_REG_IP));

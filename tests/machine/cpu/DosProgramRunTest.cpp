@@ -92,6 +92,16 @@ TEST(DosProgramRun, AProcessorFaultStopsThePcAndKeepsWhatWasWritten) {
                      .bytes(),
                  {.ss = 0x100, .sp = 0x400, .min_extra = 0x140, .relocations = {}}),
          "PSP:0019", "the stack ran out"},
+        // A 386 in real mode ends the segment at FFFFh (the loader's zero word at FFFEh is an
+        // ADD that ends there).
+        {"execution past the end of the segment",
+         with_data(writes_a_file_first()({0xE9, 0xE4, 0xFE})  // jmp FFFCh
+                       .at(0xFFFC)({0x90, 0x90})),            // nop; nop
+         "PSP:0000", "general protection fault (interrupt 0Dh), which nothing serves"},
+        {"an instruction across the end of the segment",
+         with_data(writes_a_file_first()({0xE9, 0xE4, 0xFE})  // jmp FFFCh
+                       .at(0xFFFC)({0x66, 0xB8})),            // mov eax, (2 bytes beyond)
+         "PSP:FFFC", "general protection fault (interrupt 0Dh), which nothing serves"},
         {"halt with interrupts off", with_data(writes_a_file_first()({0xFA, 0xF4})),  // cli; hlt
          "PSP:0117", "HLT with nothing to wake the processor"},
     };
