@@ -8,6 +8,7 @@
 #include "chip/CRTC.h"
 
 #include "chip/PROFILE.h"
+#include "chip/RATECODE.h"
 #include "chip/REGISTERS.h"
 #include "platform/PLATFORM.h"
 #include "runtime/CSTRING.h"
@@ -35,40 +36,35 @@ struct CRTCCACHE {
 };
 static CRTCCACHE Cache7710, Cache7730;
 
-// Shift of the refresh field that a mode's resolution uses; every mode not listed uses the
-// 1024x768 field (shift 0). The 1280x1024 hi-colour modes 119h and 11Ah follow the 1280x1024
-// rate like 106h and 107h: with the 1024x768 field they would run at the rate chosen for
-// another resolution.
-struct MODESHIFT {
+// The resolution whose refresh field a mode uses; every mode not listed uses the 1024x768
+// field. The 1280x1024 hi-colour modes 119h and 11Ah follow the 1280x1024 rate like 106h and
+// 107h: with the 1024x768 field they would run at the rate chosen for another resolution.
+struct MODERESOLUTION {
     int iMode;
-    int iShift;
+    int iResolution;
 };
-static const MODESHIFT ModeShift[] = {
-    {0x101, 4}, {0x110, 4}, {0x111, 4}, {0x112, 4},              // 640x480
-    {0x102, 2}, {0x103, 2}, {0x113, 2}, {0x114, 2}, {0x115, 2},  // 800x600
-    {0x104, 0}, {0x105, 0}, {0x116, 0}, {0x117, 0},              // 1024x768
-    {0x106, 6}, {0x107, 6}, {0x119, 6}, {0x11A, 6},              // 1280x1024
-    {0x120, 8},                                                  // 1600x1200
+static const MODERESOLUTION ModeResolution[] = {
+    {0x101, REFRESH_640x480},   {0x110, REFRESH_640x480},   {0x111, REFRESH_640x480},
+    {0x112, REFRESH_640x480},   {0x102, REFRESH_800x600},   {0x103, REFRESH_800x600},
+    {0x113, REFRESH_800x600},   {0x114, REFRESH_800x600},   {0x115, REFRESH_800x600},
+    {0x104, REFRESH_1024x768},  {0x105, REFRESH_1024x768},  {0x116, REFRESH_1024x768},
+    {0x117, REFRESH_1024x768},  {0x106, REFRESH_1280x1024}, {0x107, REFRESH_1280x1024},
+    {0x119, REFRESH_1280x1024}, {0x11A, REFRESH_1280x1024}, {0x120, REFRESH_1600x1200},
 };
 
-static int RefreshShift(int mode) {
-    for (size_t i = 0; i < sizeof(ModeShift) / sizeof(ModeShift[0]); i++)
-        if (ModeShift[i].iMode == mode) return ModeShift[i].iShift;
-    return 0;
+static const REFRESHFIELD* ModeRefreshField(int mode) {
+    for (size_t i = 0; i < sizeof(ModeResolution) / sizeof(ModeResolution[0]); i++)
+        if (ModeResolution[i].iMode == mode) return &RefreshField[ModeResolution[i].iResolution];
+    return &RefreshField[REFRESH_1024x768];
 }
 
-// The refresh code of a mode: the resolution's 2-bit field, and on the Z7730 the third bit
-// from index 28h bits 2-6.
+// The refresh code of a mode: the resolution's 2-bit field, and on the Z7730 its third bit.
+// uRefresh holds register 13h in its low byte and 28h in its high byte (zero on the Z7710).
 static int RefreshCode(int mode, uint16_t uRefresh) {
-    int s = RefreshShift(mode);
-    return ((uRefresh >> s) & 3) | (((uRefresh >> (10 + s / 2)) & 1) << 2);
-}
-
-static int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
+    const REFRESHFIELD* pField = ModeRefreshField(mode);
+    uint8_t field = (uint8_t)(pField->Index == GC_REFRESH ? uRefresh : uRefresh >> 8);
+    uint8_t extra = (uint8_t)(uRefresh >> 8);
+    return ((field >> pField->Shift) & 3) | (((extra >> pField->ThirdBit) & 1) << 2);
 }
 
 // Reads the table of the mode's refresh code from section pszSection into pCache and records
@@ -88,8 +84,8 @@ static int LoadTable(const char* pszSection, int mode, uint16_t uRefresh, int fl
 
     uint8_t Table[TABLE_BYTES];
     for (int i = 0; i < TABLE_BYTES; i++) {
-        int iHigh = HexDigit(szTable[2 * i]);
-        int iLow = iHigh < 0 ? -1 : HexDigit(szTable[2 * i + 1]);
+        int iHigh = HexDigitValue((unsigned char)szTable[2 * i]);
+        int iLow = iHigh < 0 ? -1 : HexDigitValue((unsigned char)szTable[2 * i + 1]);
         if (iLow < 0) return 0;  // short or not hexadecimal: keep the BIOS timing
         Table[i] = (uint8_t)(iHigh * 16 + iLow);
     }

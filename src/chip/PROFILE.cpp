@@ -28,15 +28,11 @@ static char pszTempNearStr2[NEAR2_SIZE];
 // The latest header's name was longer than the buffer holds: it matches no section.
 static int bSectionNameCut;
 
-static unsigned char FoldCase(unsigned char c) {
-    return (c >= 'a' && c <= 'z') ? (unsigned char)(c - 0x20) : c;
-}
-
 // The n characters at a equal the string b (ignoring case), which has exactly n characters.
 static int SameName(const char* a, size_t n, const char* b) {
     if (StrLen(b) != n) return 0;
     for (size_t i = 0; i < n; i++)
-        if (FoldCase((unsigned char)a[i]) != FoldCase((unsigned char)b[i])) return 0;
+        if (ToUpper((unsigned char)a[i]) != ToUpper((unsigned char)b[i])) return 0;
     return 1;
 }
 

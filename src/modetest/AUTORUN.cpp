@@ -16,7 +16,6 @@ unsigned char* gpszBuffer;
 
 namespace {
 
-const int SCREEN_BYTES = 80 * 25 * 2;
 const int MAX_LOG_MODES = 20;
 const int LOG_READ_SIZE = 80;  // at most 79 characters per read
 const int SELECTION_SIZE = 256;
@@ -135,12 +134,9 @@ int GetValidModeNo(unsigned char* pszModeNo) {
     uint16_t weight = 1;
     for (int i = (int)StrLen((const char*)pszModeNo) - 1; i >= 0; i--) {
         unsigned char ch = pszModeNo[i];
-        int digit;
-        if (ch >= '0' && ch <= '9') {
-            digit = ch - '0';
-        } else if (ch >= 'A' && ch <= 'F') {
-            digit = ch - 'A' + 10;
-        } else {
+        // Only upper-case digits: the command line reaches here upper-cased.
+        int digit = ToUpper(ch) == ch ? HexDigitValue(ch) : -1;
+        if (digit < 0) {
             ShowNoSupportForMode(0);
             ExitProgram(0);
         }

@@ -24,8 +24,6 @@ int gBytePerPixel, gDeltaScan;
 
 namespace {
 
-const int SCREEN_BYTES = 80 * 25 * 2;
-
 // Only carry the font address out of the BIOS call.
 int SaveBP, segChar, offChar;
 

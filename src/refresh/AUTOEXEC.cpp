@@ -55,9 +55,7 @@ static void Say(const char* pszMessage) {
 // The first n characters of a and b are equal, ignoring ASCII letter case.
 static int SamePrefixIgnoringCase(const char* a, const char* b, size_t n) {
     for (size_t i = 0; i < n; i++) {
-        unsigned char ca = (unsigned char)a[i], cb = (unsigned char)b[i];
-        if (ca >= 'a' && ca <= 'z') ca = (unsigned char)(ca - 0x20);
-        if (cb >= 'a' && cb <= 'z') cb = (unsigned char)(cb - 0x20);
+        int ca = ToUpper((unsigned char)a[i]), cb = ToUpper((unsigned char)b[i]);
         if (ca != cb) return 0;
         if (ca == 0) return 1;
     }

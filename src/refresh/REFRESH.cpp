@@ -3,23 +3,9 @@
 // every write goes through the setters below and every reading through the getters.
 #include "refresh/REFRESH.h"
 
+#include "chip/RATECODE.h"
 #include "chip/REGISTERS.h"
 #include "refresh/REFRESHFIELDS.h"
-
-// One row per resolution, in resolution order: register index, position of the field's low
-// bit, and what a setter keeps of the register's other bits.
-struct REFRESHFIELD {
-    uint8_t Index;
-    uint8_t Shift;
-    uint8_t KeepMask;
-};
-static const REFRESHFIELD RefreshField[REFRESH_RESOLUTIONS] = {
-    {GC_REFRESH, 4, 0xCF},   // 640x480
-    {GC_REFRESH, 2, 0xF3},   // 800x600
-    {GC_REFRESH, 0, 0xFC},   // 1024x768
-    {GC_REFRESH, 6, 0x3F},   // 1280x1024
-    {GC_REFRESH2, 0, 0xFC},  // 1600x1200
-};
 
 void UnlockProtect3CE(void) {
     GcWrite(GC_PROTECT, PROTECT_OPEN);

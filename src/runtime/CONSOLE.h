@@ -13,6 +13,8 @@ int ConsoleGetch(void);
 // (character, attribute), row by row. Cells off the page keep their place in the buffer: saved
 // as a blank in attribute 07h, never restored.
 void ConsoleSaveRect(int left, int top, int right, int bottom, unsigned char* buffer);
+// The bytes that the whole page takes in such a buffer.
+const int SCREEN_BYTES = 80 * 25 * 2;
 void ConsoleRestoreRect(int left, int top, int right, int bottom, const unsigned char* buffer);
 
 void ConsoleClear(void);  // blank page in attribute 07h, cursor to the top left corner

@@ -78,3 +78,18 @@ int IsSpace(int c) {
 int IsDigit(int c) {
     return c >= '0' && c <= '9';
 }
+
+int ToUpper(int c) {
+    return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
+}
+
+void StrUpper(unsigned char* s) {
+    for (; *s; s++) *s = (unsigned char)ToUpper(*s);
+}
+
+int HexDigitValue(int c) {
+    if (IsDigit(c)) return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}

@@ -22,5 +22,10 @@ int MemCompare(const void* a, const void* b, size_t n);
 // Character classes of the C locale.
 int IsSpace(int c);  // blank, tab, line feed, vertical tab, form feed, carriage return
 int IsDigit(int c);
+// ASCII only: a to z become A to Z, every other byte (those above 7Fh too) stays.
+int ToUpper(int c);
+void StrUpper(unsigned char* s);
+// The value of a hexadecimal digit (0-9, a-f, A-F), -1 for any other character.
+int HexDigitValue(int c);
 
 #endif

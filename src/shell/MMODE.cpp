@@ -14,11 +14,6 @@
 #include "runtime/FORMAT.h"
 #include "shell/CATALOG.h"
 
-void UpperCase(unsigned char* pszString) {
-    for (; *pszString; pszString++)
-        if (*pszString >= 'a' && *pszString <= 'z') *pszString = (unsigned char)(*pszString - 0x20);
-}
-
 // Decimal conversion as the C library does it, the result narrowed to 16 bits (the value is
 // kept modulo 65,536 all along, so no digit count can overflow).
 int atoi(const unsigned char* pszString) {
@@ -227,7 +222,7 @@ void Z7xMain(int argc, unsigned char** argv) {
 
     const int iWords = argc - 1;
     if (iWords >= 1 && iWords <= 3)
-        for (int i = 1; i <= iWords; i++) UpperCase(argv[i]);
+        for (int i = 1; i <= iWords; i++) StrUpper(argv[i]);
 
     if (iWords <= 0) {
         MenusWithQuestion(argv);

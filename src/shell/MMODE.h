@@ -17,7 +17,6 @@ void Z7xMain(int argc, unsigned char** argv);
 // DOS runs it once per load.
 void ResetProgram(void);
 
-void UpperCase(unsigned char* pszString);
 int atoi(const unsigned char* pszString);
 void ShowHelpMessage();
 

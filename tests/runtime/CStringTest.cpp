@@ -48,6 +48,19 @@ TEST(CString, CopiesFillsAndAppends) {
     EXPECT_STREQ(text, "Mode 101h");
 }
 
+// Every byte: the upper case and hexadecimal digit value of the C locale, bytes above 7Fh
+// unchanged and no digit.
+TEST(CString, UpperCaseAndHexDigitsOfTheCLocale) {
+    for (int c = 0; c < 256; c++) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(ToUpper(c), c < 0x80 ? std::toupper(c) : c);
+        const int expected = c < 0x80 && std::isxdigit(c)
+                                 ? (std::isdigit(c) ? c - '0' : std::toupper(c) - 'A' + 10)
+                                 : -1;
+        EXPECT_EQ(HexDigitValue(c), expected);
+    }
+}
+
 TEST(CString, CharacterClassesOfTheCLocale) {
     for (int c = 0; c < 256; c++) {
         EXPECT_EQ(IsSpace(c) != 0, std::isspace(c) != 0) << c;

@@ -7,6 +7,7 @@
 
 #include "shell/CATALOG.h"
 #include "shell/MMODE.h"
+#include "runtime/CSTRING.h"
 #include "tests/support/SimPc.h"
 
 namespace z7x::test {
@@ -24,7 +25,7 @@ TEST(StartUp, UpperCaseChangesOnlyLowerCaseLetters) {
     for (const auto& [in, out] : cases) {
         unsigned char buffer[32] = {};
         std::memcpy(buffer, in.c_str(), in.size() + 1);
-        UpperCase(buffer);
+        StrUpper(buffer);
         EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer)), out) << in;
     }
 }
