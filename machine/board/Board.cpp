@@ -108,36 +108,82 @@ bool Board::answers_at(uint16_t port) const {
     return ((port & 0xFFF0) == 0x3D0) == colour;
 }
 
+namespace {
+
+// What a byte port of the VGA range (3B0h-3DFh) reads and writes. A port that is in the map but
+// reads or writes Nothing is decoded all the same: reads give FFh, writes are ignored.
+enum class PortUnit : uint8_t { Nothing, Attr, Seq, Dac, Gc, Crtc, Status, Misc, Zero };
+
+struct PortGroup {
+    uint16_t first, last;
+    PortUnit read, write;
+};
+
+// The port map, the one place that says which port reaches which block, for reads, writes and
+// decoding alike. The CRT controller and input status 1 answer at 3Bxh or 3Dxh, whichever
+// Miscellaneous Output bit 0 selects (answers_at).
+constexpr PortGroup kPortMap[] = {
+    {0x3B4, 0x3B5, PortUnit::Crtc, PortUnit::Crtc},
+    {0x3BA, 0x3BA, PortUnit::Status, PortUnit::Nothing},
+    {0x3C0, 0x3C1, PortUnit::Attr, PortUnit::Attr},
+    {0x3C2, 0x3C2, PortUnit::Zero, PortUnit::Misc},  // reads input status 0
+    {0x3C3, 0x3C3, PortUnit::Nothing, PortUnit::Nothing},
+    {0x3C4, 0x3C5, PortUnit::Seq, PortUnit::Seq},
+    {0x3C6, 0x3C9, PortUnit::Dac, PortUnit::Dac},
+    {0x3CA, 0x3CA, PortUnit::Zero, PortUnit::Nothing},  // reads feature control
+    {0x3CB, 0x3CB, PortUnit::Nothing, PortUnit::Nothing},
+    {0x3CC, 0x3CC, PortUnit::Misc, PortUnit::Nothing},
+    {0x3CD, 0x3CD, PortUnit::Nothing, PortUnit::Nothing},
+    {0x3CE, 0x3CF, PortUnit::Gc, PortUnit::Gc},
+    {0x3D4, 0x3D5, PortUnit::Crtc, PortUnit::Crtc},
+    {0x3DA, 0x3DA, PortUnit::Status, PortUnit::Nothing},
+};
+
+constexpr uint16_t kVgaFirst = 0x3B0, kVgaLast = 0x3DF;
+
+// The map as one entry per port of the VGA range (null: not decoded), for a lookup per access.
+struct PortTable {
+    const PortGroup* group[kVgaLast - kVgaFirst + 1] = {};
+    constexpr PortTable() {
+        for (const PortGroup& g : kPortMap)
+            for (unsigned port = g.first; port <= g.last; ++port) group[port - kVgaFirst] = &g;
+    }
+};
+constexpr PortTable kPorts;
+
+const PortGroup* port_group(uint16_t port) {
+    return port >= kVgaFirst && port <= kVgaLast ? kPorts.group[port - kVgaFirst] : nullptr;
+}
+
+bool moves_with_io_address(const PortGroup& g) {
+    return g.read == PortUnit::Crtc || g.read == PortUnit::Status;
+}
+
+}  // namespace
+
 uint8_t Board::in8(uint16_t port) {
-    switch (port) {
-        case 0x3C0:
-        case 0x3C1:
-            return attr_in(port);
-        case 0x3C2:
-            return 0x00;  // input status 0
-        case 0x3C4:
-        case 0x3C5:
-            return seq_in(port);
-        case 0x3C6:
-        case 0x3C7:
-        case 0x3C8:
-        case 0x3C9:
-            return dac_in(port);
-        case 0x3CA:
-            return 0x00;  // feature control
-        case 0x3CC:
-            return misc_.read(0);
-        case 0x3CE:
-        case 0x3CF:
-            return gc_in(port);
-        case 0x3B4:
-        case 0x3B5:
-        case 0x3D4:
-        case 0x3D5:
-            return answers_at(port) ? crtc_in(port) : 0xFF;
-        case 0x3BA:
-        case 0x3DA:
-            return answers_at(port) ? status_in() : 0xFF;
+    if (const PortGroup* g = port_group(port)) {
+        if (moves_with_io_address(*g) && !answers_at(port)) return 0xFF;
+        switch (g->read) {
+            case PortUnit::Attr:
+                return attr_in(port);
+            case PortUnit::Seq:
+                return seq_in(port);
+            case PortUnit::Dac:
+                return dac_in(port);
+            case PortUnit::Gc:
+                return gc_in(port);
+            case PortUnit::Crtc:
+                return crtc_in(port);
+            case PortUnit::Status:
+                return status_in();
+            case PortUnit::Misc:
+                return misc_.read(0);
+            case PortUnit::Zero:
+                return 0x00;
+            case PortUnit::Nothing:
+                return 0xFF;
+        }
     }
     if (is_ge_port(port)) {
         const uint16_t word = ge_in(port & ~1u);
@@ -147,36 +193,33 @@ uint8_t Board::in8(uint16_t port) {
 }
 
 void Board::out8(uint16_t port, uint8_t value) {
-    switch (port) {
-        case 0x3C0:
-        case 0x3C1:
+    const PortGroup* g = port_group(port);
+    // Byte writes to the graphics engine's word ports have no effect.
+    if (!g || (moves_with_io_address(*g) && !answers_at(port))) return;
+    switch (g->write) {
+        case PortUnit::Attr:
             attr_out(port, value);
             return;
-        case 0x3C2:
-            misc_.write(0, value);
-            return;
-        case 0x3C4:
-        case 0x3C5:
+        case PortUnit::Seq:
             seq_out(port, value);
             return;
-        case 0x3C6:
-        case 0x3C7:
-        case 0x3C8:
-        case 0x3C9:
+        case PortUnit::Dac:
             dac_out(port, value);
             return;
-        case 0x3CE:
-        case 0x3CF:
+        case PortUnit::Gc:
             gc_out(port, value);
             return;
-        case 0x3B4:
-        case 0x3B5:
-        case 0x3D4:
-        case 0x3D5:
-            if (answers_at(port)) crtc_out(port, value);
+        case PortUnit::Crtc:
+            crtc_out(port, value);
+            return;
+        case PortUnit::Misc:
+            misc_.write(0, value);
+            return;
+        case PortUnit::Status:
+        case PortUnit::Zero:
+        case PortUnit::Nothing:
             return;
     }
-    // Byte writes to the graphics engine's word ports have no effect.
 }
 
 uint16_t Board::in16(uint16_t port) {
@@ -197,10 +240,7 @@ void Board::out16(uint16_t port, uint16_t value) {
 }
 
 bool Board::decodes_port(uint16_t port) const {
-    if ((port >= 0x3C0 && port <= 0x3CF) || port == 0x3D4 || port == 0x3D5 || port == 0x3DA ||
-        port == 0x3B4 || port == 0x3B5 || port == 0x3BA)
-        return true;
-    return is_ge_port(port);
+    return port_group(port) != nullptr || is_ge_port(port);
 }
 
 // ---- Raw view --------------------------------------------------------------------------------

@@ -346,4 +346,27 @@ TEST(BoardPorts, CrtcAnswersAtTheAddressMiscBit0Selects) {
     }
 }
 
+// The VGA range decodes exactly the standard ports: 3C0h-3CFh and the CRT controller and input
+// status 1 at both addresses. A port outside reads FFh, and a write there reaches no register.
+TEST(BoardPorts, TheVgaRangeDecodesTheStandardPortsOnly) {
+    auto decoded = [](unsigned port) {
+        return (port >= 0x3C0 && port <= 0x3CF) || port == 0x3B4 || port == 0x3B5 ||
+               port == 0x3BA || port == 0x3D4 || port == 0x3D5 || port == 0x3DA;
+    };
+    Board board(config_for());
+    const Board untouched(config_for());
+    for (unsigned p = 0x3B0; p <= 0x3DF; ++p) {
+        const auto port = static_cast<uint16_t>(p);
+        SCOPED_TRACE(p);
+        EXPECT_EQ(board.decodes_port(port), decoded(p));
+        if (decoded(p)) continue;
+        EXPECT_EQ(board.in8(port), 0xFF);
+        board.out8(port, 0x5A);
+    }
+    for (RegBlock block :
+         {RegBlock::Misc, RegBlock::Seq, RegBlock::Crtc, RegBlock::Gc, RegBlock::Attr})
+        for (unsigned index : untouched.register_indices(block))
+            EXPECT_EQ(board.reg(block, index), untouched.reg(block, index)) << index;
+}
+
 }  // namespace
