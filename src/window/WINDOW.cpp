@@ -188,42 +188,24 @@ void Window::FlushWindow() {
 
 // ---- Showing and removing ----------------------------------------------------------------
 
+// Showing a window: the cells beneath it saved (with its shadow's), its window function and
+// friend run, then frame, content and shadow drawn over them. Hiding gives the cells back.
 void Window::ShowWindow(BOOL bShow, BOOL bShadow) {
     if (!bShow) {
-        // A window that is not shown has nothing beneath it to give back.
-        if (!LastMemory) return;
-        CorrectFrameSize();
-        ConsoleRestoreRect(SavedLeft, SavedTop, SavedRight, SavedBottom, LastMemory);
-        HeapFree(LastMemory);
-        LastMemory = 0;
-        if (FriendWindow && FriendWindow->LastMemory) FriendWindow->ShowWindow(FALSE, FALSE);
+        HideWindow();
         return;
     }
-
     if (!Frame) return;
     CorrectFrameSize();
-    const int L = Frame->Left, T = Frame->Top, R = Frame->Right, B = Frame->Bottom;
+    const BOX box = {Frame->Left, Frame->Top, Frame->Right, Frame->Bottom};
 
-    if (LastMemory) {
-        // Shown already: draw again over itself, keeping the cells saved by the first showing
-        // and that showing's shadow, so that removing still gives back the screen beneath.
+    // Shown already: draw again over itself, keeping the cells saved by the first showing and
+    // that showing's shadow, so that removing still gives back the screen beneath. Without a
+    // save-under buffer the window is not shown at all: drawing it could never be undone.
+    if (LastMemory)
         bShadow = Shadow;
-    } else {
-        int iRight = bShadow ? R + 3 : R + 1;
-        int iBottom = bShadow ? B + 2 : B + 1;
-        size_t uSize = (size_t)(iRight - (L - 1) + 1) * (size_t)(iBottom - (T - 1) + 1) * 2;
-        unsigned char* pBuffer = (unsigned char*)HeapAlloc(uSize);
-        // Without a save-under buffer the window is not shown at all: drawing it could never
-        // be undone.
-        if (!pBuffer) return;
-        ConsoleSaveRect(L - 1, T - 1, iRight, iBottom, pBuffer);
-        LastMemory = pBuffer;
-        SavedLeft = (int16_t)(L - 1);
-        SavedTop = (int16_t)(T - 1);
-        SavedRight = (int16_t)iRight;
-        SavedBottom = (int16_t)iBottom;
-        Shadow = bShadow;
-    }
+    else if (!SaveUnder(box, bShadow))
+        return;
 
     RunWindowFunction(0);
 
@@ -233,6 +215,44 @@ void Window::ShowWindow(BOOL bShow, BOOL bShadow) {
         if (FriendWindow->LastMemory) FriendWindow->RunWindowFunction(0);
     }
 
+    const int iFirstRow = DrawFrame(box);
+    DrawContent(box, iFirstRow);
+    if (bShadow) DrawShadow(box);
+}
+
+void Window::HideWindow() {
+    // A window that is not shown has nothing beneath it to give back.
+    if (!LastMemory) return;
+    CorrectFrameSize();
+    ConsoleRestoreRect(SavedLeft, SavedTop, SavedRight, SavedBottom, LastMemory);
+    HeapFree(LastMemory);
+    LastMemory = 0;
+    if (FriendWindow && FriendWindow->LastMemory) FriendWindow->ShowWindow(FALSE, FALSE);
+}
+
+// Saves the cells the window and its frame will cover, and with bShadow those of the shadow (a
+// row below, two columns to the right). 0 when there is no memory for them.
+int Window::SaveUnder(const BOX& box, BOOL bShadow) {
+    const int L = box.Left, T = box.Top, R = box.Right, B = box.Bottom;
+    int iRight = bShadow ? R + 3 : R + 1;
+    int iBottom = bShadow ? B + 2 : B + 1;
+    size_t uSize = (size_t)(iRight - (L - 1) + 1) * (size_t)(iBottom - (T - 1) + 1) * 2;
+    unsigned char* pBuffer = (unsigned char*)HeapAlloc(uSize);
+    if (!pBuffer) return 0;
+    ConsoleSaveRect(L - 1, T - 1, iRight, iBottom, pBuffer);
+    LastMemory = pBuffer;
+    SavedLeft = (int16_t)(L - 1);
+    SavedTop = (int16_t)(T - 1);
+    SavedRight = (int16_t)iRight;
+    SavedBottom = (int16_t)iBottom;
+    Shadow = bShadow;
+    return 1;
+}
+
+// The inner fill, the border and the title bar with its separator. Returns the first row below
+// them, where the content begins.
+int Window::DrawFrame(const BOX& box) {
+    const int L = box.Left, T = box.Top, R = box.Right, B = box.Bottom;
     const FRAMESET* pSet = FrameSetOf(Frame);
     const int iFrameColor = Frame->FrameColor;
     const int iTextColor = Message ? Message->MessageColor : iFrameColor;
@@ -261,41 +281,42 @@ void Window::ShowWindow(BOOL bShow, BOOL bShadow) {
     v_poke(pSet->RightTopCorner, R + 1, T - 1, FORCE_WHITE, iFrameColor);
     v_poke(pSet->RightBottomCorner, R + 1, B + 1, FORCE_WHITE, iFrameColor);
 
-    int k = 0;
-    if (Title) {
-        v_poke(pSet->LeftRightCorner, L - 1, T + 1, FORCE_WHITE, iFrameColor);
-        v_poke(pSet->RightLeftCorner, R + 1, T + 1, FORCE_WHITE, iFrameColor);
-        k = 2;
-    }
+    if (!Title) return T;
+    v_poke(pSet->LeftRightCorner, L - 1, T + 1, FORCE_WHITE, iFrameColor);
+    v_poke(pSet->RightLeftCorner, R + 1, T + 1, FORCE_WHITE, iFrameColor);
+    return T + 2;
+}
 
-    // Content: the items, or the message.
+// The items of a menu, or the message, from iFirstRow on.
+void Window::DrawContent(const BOX& box, int iFirstRow) {
     if (iSubWindowIndex > 0) {
-        DrawItems(T + k);
+        DrawItems(iFirstRow);
     } else if (Message && Message->Message) {
-        FillRow(T + k, L, R, Frame->BackGround, 0, iFrameColor);
-        int x = L, y = T + k;
+        FillRow(iFirstRow, box.Left, box.Right, Frame->BackGround, 0, Frame->FrameColor);
+        int x = box.Left, y = iFirstRow;
         for (const char* p = Message->Message; *p; p++) {
             if (*p == '\n') {
-                x = L;
+                x = box.Left;
                 y++;
             } else {
                 v_poke((unsigned char)*p, x++, y, 0, Message->MessageColor);
             }
         }
     }
+}
 
-    // Drop shadow: the row under the window and two columns to its right keep their
-    // characters, lose their foreground colour but for the intensity bit, and stop blinking.
-    if (bShadow) {
-        for (int x = L + 1; x <= R + 3; x++) {
-            unsigned uOffset = TextCellOffset(x, B + 2);
+// Drop shadow: the row under the window and two columns to its right keep their characters,
+// lose their foreground colour but for the intensity bit, and stop blinking.
+void Window::DrawShadow(const BOX& box) {
+    const int T = box.Top, R = box.Right, B = box.Bottom;
+    for (int x = box.Left + 1; x <= R + 3; x++) {
+        unsigned uOffset = TextCellOffset(x, B + 2);
+        poke(TEXT_SEGMENT, uOffset, peek(TEXT_SEGMENT, uOffset) & SHADOW_MASK);
+    }
+    for (int y = T; y <= B + 1; y++) {
+        for (int x = R + 2; x <= R + 3; x++) {
+            unsigned uOffset = TextCellOffset(x, y);
             poke(TEXT_SEGMENT, uOffset, peek(TEXT_SEGMENT, uOffset) & SHADOW_MASK);
-        }
-        for (int y = T; y <= B + 1; y++) {
-            for (int x = R + 2; x <= R + 3; x++) {
-                unsigned uOffset = TextCellOffset(x, y);
-                poke(TEXT_SEGMENT, uOffset, peek(TEXT_SEGMENT, uOffset) & SHADOW_MASK);
-            }
         }
     }
 }

@@ -64,6 +64,15 @@ class Window {
     void SetParent(Window* hWindow);
     Window** ChildSlot(int i, int bGrow);
     void CorrectFrameSize();
+    // The frame's inner box as ShowWindow found it, before the window function ran.
+    struct BOX {
+        int Left, Top, Right, Bottom;
+    };
+    void HideWindow();
+    int SaveUnder(const BOX& box, BOOL bShadow);
+    int DrawFrame(const BOX& box);
+    void DrawContent(const BOX& box, int iFirstRow);
+    void DrawShadow(const BOX& box);
     void DrawItems(int iFirstRow);
     void Highlight(int bOn);
 
