@@ -76,6 +76,11 @@ std::optional<unsigned> parse_index_key(const std::string& key) {
     return value;
 }
 
+// The entries of a state file, in the order state_text writes them.
+constexpr const char* kEntries[] = {"chip",       "vram",  "mode", "misc",  "seq",
+                                    "crtc",       "gc",    "attr", "dac",   "dac_mask",
+                                    "dac_format", "synth", "ge",   "timing"};
+
 bool has_index(const std::vector<unsigned>& indices, unsigned index) {
     for (unsigned i : indices)
         if (i == index) return true;
@@ -123,12 +128,9 @@ json save_state(const Board& board, unsigned mode) {
 }
 
 std::string state_text(const json& state) {
-    static const char* const kOrder[] = {"chip",       "vram",  "mode", "misc",  "seq",
-                                         "crtc",       "gc",    "attr", "dac",   "dac_mask",
-                                         "dac_format", "synth", "ge",   "timing"};
     std::string out = "{";
     bool first = true;
-    for (const char* key : kOrder) {
+    for (const char* key : kEntries) {
         if (!state.contains(key)) continue;
         if (!first) out += ",\n ";
         first = false;
@@ -160,35 +162,41 @@ std::optional<std::string> parse_state(const std::string& text, json& state) {
     return std::nullopt;
 }
 
-std::optional<std::string> load_state(const json& state, Board& board) {
-    if (!state.is_object()) return "not a JSON object";
-    // Everything is checked first and set afterwards, so a bad file changes nothing.
+namespace {
+
+// What a state file sets, gathered while it is checked and applied only when all of it is good.
+struct StatePlan {
     struct Set {
         RegBlock block;
         unsigned index;
         uint16_t value;
     };
     std::vector<Set> sets;
+    std::optional<unsigned> ge_base_byte;  // GC 22h as the file sets it (the Z7730's engine base)
     std::optional<std::array<std::array<uint8_t, 3>, 256>> dac;
     std::optional<uint8_t> dac_mask, dac_format;
     std::optional<std::pair<uint8_t, uint8_t>> synth;
+};
 
-    static const char* const kKnown[] = {"chip",       "vram",  "mode", "misc",  "seq",
-                                         "crtc",       "gc",    "attr", "dac",   "dac_mask",
-                                         "dac_format", "synth", "ge",   "timing"};
+using Problem = std::optional<std::string>;
+
+Problem check_entries(const json& state) {
     for (const auto& [key, value] : state.items()) {
         bool known = false;
-        for (const char* k : kKnown) known = known || key == k;
+        for (const char* k : kEntries) known = known || key == k;
         if (!known) return "unknown entry \"" + key + "\"";
         (void)value;
     }
+    return std::nullopt;
+}
 
+// "misc" and the blocks "seq", "crtc", "gc", "attr": index keys and byte values.
+Problem read_vga_registers(const json& state, const Board& board, StatePlan& plan) {
     if (state.contains("misc")) {
         auto v = small_int(state["misc"], 0xFF);
         if (!v) return "\"misc\" must be a number from 0 to 255";
-        sets.push_back({RegBlock::Misc, 0, static_cast<uint16_t>(*v)});
+        plan.sets.push_back({RegBlock::Misc, 0, static_cast<uint16_t>(*v)});
     }
-    std::optional<unsigned> ge_base_byte;  // GC 22h as the file sets it (the Z7730's engine base)
     for (const VgaBlock& b : kVgaBlocks) {
         if (!state.contains(b.key)) continue;
         const json& regs = state[b.key];
@@ -203,14 +211,19 @@ std::optional<std::string> load_state(const json& state, Board& board) {
             if (!v)
                 return std::string("\"") + b.key + "\" \"" + key +
                        "\" must be a number from 0 to 255";
-            sets.push_back({b.block, *index, static_cast<uint16_t>(*v)});
-            if (b.block == RegBlock::Gc && *index == 0x22) ge_base_byte = *v;
+            plan.sets.push_back({b.block, *index, static_cast<uint16_t>(*v)});
+            if (b.block == RegBlock::Gc && *index == 0x22) plan.ge_base_byte = *v;
         }
     }
+    return std::nullopt;
+}
+
+// "dac" (256 entries of three 6-bit components), "dac_mask", "dac_format" and "synth".
+Problem read_dac_and_clock(const json& state, StatePlan& plan) {
     if (state.contains("dac")) {
         const json& entries = state["dac"];
         if (!entries.is_array() || entries.size() != 256) return "\"dac\" must list 256 entries";
-        dac.emplace();
+        plan.dac.emplace();
         for (size_t i = 0; i < 256; ++i) {
             const json& e = entries[i];
             if (!e.is_array() || e.size() != 3)
@@ -220,58 +233,79 @@ std::optional<std::string> load_state(const json& state, Board& board) {
                 if (!v)
                     return "\"dac\" entry " + std::to_string(i) +
                            " has a component outside 0 to 63";
-                (*dac)[i][c] = static_cast<uint8_t>(*v);
+                (*plan.dac)[i][c] = static_cast<uint8_t>(*v);
             }
         }
     }
     if (state.contains("dac_mask")) {
         auto v = small_int(state["dac_mask"], 0xFF);
         if (!v) return "\"dac_mask\" must be a number from 0 to 255";
-        dac_mask = static_cast<uint8_t>(*v);
+        plan.dac_mask = static_cast<uint8_t>(*v);
     }
     if (state.contains("dac_format")) {
         auto v = small_int(state["dac_format"], 3);
         if (!v) return "\"dac_format\" must be a number from 0 to 3";
-        dac_format = static_cast<uint8_t>(*v);
+        plan.dac_format = static_cast<uint8_t>(*v);
     }
     if (state.contains("synth")) {
         const json& s = state["synth"];
         auto n = s.is_array() && s.size() == 2 ? small_int(s[0], 0xFF) : std::nullopt;
         auto mp = s.is_array() && s.size() == 2 ? small_int(s[1], 0xFF) : std::nullopt;
         if (!n || !mp) return "\"synth\" must be [N, MP], two numbers from 0 to 255";
-        synth.emplace(static_cast<uint8_t>(*n), static_cast<uint8_t>(*mp));
+        plan.synth.emplace(static_cast<uint8_t>(*n), static_cast<uint8_t>(*mp));
     }
-    if (state.contains("ge")) {
-        const json& regs = state["ge"];
-        if (!regs.is_object()) return "\"ge\" must be an object";
-        const uint16_t base = board.chip() == ChipModel::Z7730 && ge_base_byte
-                                  ? static_cast<uint16_t>(*ge_base_byte << 8)
-                                  : board.ge_base();
-        for (const auto& [key, value] : regs.items()) {
-            const GeBlock* found = nullptr;
-            unsigned number = 0;
-            for (const GeBlock& g : kGeBlocks)
-                for (unsigned n : board.register_indices(g.block))
-                    if (key == ge_key(base, g, n)) found = &g, number = n;
-            if (!found)
-                return "\"ge\" names \"" + key +
-                       "\", which is no graphics engine register at base " + hex_key(base, 4);
-            auto v = small_int(value, 0xFFFF);
-            if (!v) return "\"ge\" \"" + key + "\" must be a number from 0 to 65535";
-            sets.push_back({found->block, number, static_cast<uint16_t>(*v)});
-        }
-    }
+    return std::nullopt;
+}
 
-    for (const Set& s : sets) {
+// "ge": the engine's registers, keyed by port at the base the file itself sets (on the Z7730,
+// GC 22h) or else the board's.
+Problem read_engine(const json& state, const Board& board, StatePlan& plan) {
+    if (!state.contains("ge")) return std::nullopt;
+    const json& regs = state["ge"];
+    if (!regs.is_object()) return "\"ge\" must be an object";
+    const uint16_t base = board.chip() == ChipModel::Z7730 && plan.ge_base_byte
+                              ? static_cast<uint16_t>(*plan.ge_base_byte << 8)
+                              : board.ge_base();
+    for (const auto& [key, value] : regs.items()) {
+        const GeBlock* found = nullptr;
+        unsigned number = 0;
+        for (const GeBlock& g : kGeBlocks)
+            for (unsigned n : board.register_indices(g.block))
+                if (key == ge_key(base, g, n)) found = &g, number = n;
+        if (!found)
+            return "\"ge\" names \"" + key + "\", which is no graphics engine register at base " +
+                   hex_key(base, 4);
+        auto v = small_int(value, 0xFFFF);
+        if (!v) return "\"ge\" \"" + key + "\" must be a number from 0 to 65535";
+        plan.sets.push_back({found->block, number, static_cast<uint16_t>(*v)});
+    }
+    return std::nullopt;
+}
+
+void apply(const StatePlan& plan, Board& board) {
+    for (const StatePlan::Set& s : plan.sets) {
         if (s.block == RegBlock::GeC4 || s.block == RegBlock::GeC6 || s.block == RegBlock::GeCC)
             board.set_ge_reg(s.block, s.index, s.value);
         else
             board.set_reg(s.block, s.index, static_cast<uint8_t>(s.value));
     }
-    if (dac) board.dac() = *dac;
-    if (dac_mask) board.set_dac_pixel_mask(*dac_mask);
-    if (dac_format) board.set_dac_pixel_format(*dac_format);
-    if (synth) board.set_synth(synth->first, synth->second);
+    if (plan.dac) board.dac() = *plan.dac;
+    if (plan.dac_mask) board.set_dac_pixel_mask(*plan.dac_mask);
+    if (plan.dac_format) board.set_dac_pixel_format(*plan.dac_format);
+    if (plan.synth) board.set_synth(plan.synth->first, plan.synth->second);
+}
+
+}  // namespace
+
+std::optional<std::string> load_state(const json& state, Board& board) {
+    if (!state.is_object()) return "not a JSON object";
+    // Everything is checked first and set afterwards, so a bad file changes nothing.
+    StatePlan plan;
+    if (Problem p = check_entries(state)) return p;
+    if (Problem p = read_vga_registers(state, board, plan)) return p;
+    if (Problem p = read_dac_and_clock(state, plan)) return p;
+    if (Problem p = read_engine(state, board, plan)) return p;
+    apply(plan, board);
     return std::nullopt;
 }
 
