@@ -68,7 +68,8 @@ class VideoBios {
     // The state after power-on: mode 03h set, as the system BIOS leaves it before DOS starts.
     void power_on();
 
-    // Each returns false for a function this BIOS does not have (the registers unchanged).
+    // Each returns false for a function this BIOS does not have, the registers unchanged but
+    // for an unknown VBE function (AH=4Fh), which answers AX=014Fh (failed) as a VBE BIOS does.
     bool handle_int10(CpuRegs& regs);
     bool handle_int7a(CpuRegs& regs);
 
@@ -114,7 +115,7 @@ class VideoBios {
     void clear_memory(const ModeInfo& info);
     void write_bda(const ModeInfo& info, bool cleared);
 
-    // Memory helpers (VideoText.cpp).
+    // The BIOS data area, and the cells and pixels of the text services (VideoText.cpp).
     uint8_t bda8(uint32_t address) const;
     uint16_t bda16(uint32_t address) const;
     void set_bda8(uint32_t address, uint8_t value);

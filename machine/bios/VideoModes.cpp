@@ -194,11 +194,11 @@ struct RefreshField {
     int hres;
     uint8_t index, shift, third_bit;
 };
-constexpr RefreshField kRefreshFields[] = {{640, 0x13, 4, 4},
-                                           {800, 0x13, 2, 3},
-                                           {1024, 0x13, 0, 2},
-                                           {1280, 0x13, 6, 5},
-                                           {1600, 0x28, 0, 6}};
+constexpr RefreshField kRefreshFields[] = {{640, gc::kRefresh, 4, 4},
+                                           {800, gc::kRefresh, 2, 3},
+                                           {1024, gc::kRefresh, 0, 2},
+                                           {1280, gc::kRefresh, 6, 5},
+                                           {1600, gc::kRefresh2, 0, 6}};
 
 // The colour of a 16-colour palette entry as the standard VGA palette shows it, 6-bit RGB.
 std::array<uint8_t, 3> ega_colour(int i) {

@@ -1,6 +1,7 @@
 // The graphics controller (3CEh index, 3CFh data): the VGA's indices 00h-08h, the chip's
 // indices 09h-28h behind the protect register FFh (ChipExtensions.cpp says what they do).
 #include "machine/board/Board.h"
+#include "machine/board/RegisterBits.h"
 
 namespace z7x {
 
@@ -9,18 +10,20 @@ RegisterFile make_graphics_controller() {
     constexpr Lock N = Lock::None;
     return {
         // first, last, implemented, read-only, lock, keep, power-on
-        {0x00, 0x00, 0x0F, 0, N, 0, 0x00},  // set/reset
-        {0x01, 0x01, 0x0F, 0, N, 0, 0x00},  // enable set/reset
-        {0x02, 0x02, 0x0F, 0, N, 0, 0x00},  // colour compare
-        {0x03, 0x03, 0x1F, 0, N, 0, 0x00},  // data rotate (bits 0-2), function (bits 3-4)
-        {0x04, 0x04, 0x03, 0, N, 0, 0x00},  // read map select
-        {0x05, 0x05, 0x7B, 0, N, 0, 0x10},  // mode: write mode 0-1, read mode 3, odd/even 4
-        {0x06, 0x06, 0x0F, 0, N, 0, 0x0E},  // miscellaneous: memory map bits 2-3
-        {0x07, 0x07, 0x0F, 0, N, 0, 0x00},  // colour don't care
-        {0x08, 0x08, 0xFF, 0, N, 0, 0xFF},  // bit mask
+        {gc::kSetReset, gc::kSetReset, 0x0F, 0, N, 0, 0x00},              // set/reset
+        {gc::kEnableSetReset, gc::kEnableSetReset, 0x0F, 0, N, 0, 0x00},  // enable set/reset
+        {gc::kColourCompare, gc::kColourCompare, 0x0F, 0, N, 0, 0x00},    // colour compare
+        {gc::kRotate, gc::kRotate, 0x1F, 0, N, 0,
+         0x00},  // data rotate (bits 0-2), function (bits 3-4)
+        {gc::kReadMap, gc::kReadMap, 0x03, 0, N, 0, 0x00},  // read map select
+        {gc::kMode, gc::kMode, 0x7B, 0, N, 0,
+         0x10},  // mode: write mode 0-1, read mode 3, odd/even 4
+        {gc::kMisc, gc::kMisc, 0x0F, 0, N, 0, 0x0E},  // miscellaneous: memory map bits 2-3
+        {gc::kColourDontCare, gc::kColourDontCare, 0x0F, 0, N, 0, 0x00},  // colour don't care
+        {gc::kBitMask, gc::kBitMask, 0xFF, 0, N, 0, 0xFF},                // bit mask
         // The chip's plain storage registers, every bit kept.
-        {0x09, 0x28, 0xFF, 0, Lock::GcExtended, 0, 0x00},
-        {0xFF, 0xFF, 0xFF, 0, N, 0, 0x00},  // protect register
+        {0x09, gc::kRefresh2, 0xFF, 0, Lock::GcExtended, 0, 0x00},
+        {gc::kProtect, gc::kProtect, 0xFF, 0, N, 0, 0x00},  // protect register
     };
 }
 

@@ -38,7 +38,8 @@ using ClockSelect = BitView<2, 2>;  // 0 25 MHz, 1 28 MHz, 2 and 3 the clock syn
 }  // namespace misc
 
 namespace seq {
-constexpr uint8_t kReset = 0x00, kClockingMode = 0x01, kMapMask = 0x02, kMemoryMode = 0x04;
+constexpr uint8_t kReset = 0x00, kClockingMode = 0x01, kMapMask = 0x02, kCharMapSelect = 0x03,
+                  kMemoryMode = 0x04;
 using EightDots = BitView<0>;   // clocking mode: 8-dot characters (else 9)
 using HalfClock = BitView<3>;   // clocking mode: dot clock is VCLK / 2
 using ScreenOff = BitView<5>;   // clocking mode: display blanked
@@ -48,9 +49,13 @@ using Chain4 = BitView<3>;      // memory mode: chain-4 addressing
 }  // namespace seq
 
 namespace crtc {
+constexpr uint8_t kHTotal = 0x00, kHDisplayEnd = 0x01, kHBlankStart = 0x02, kHBlankEnd = 0x03,
+                  kHSyncStart = 0x04, kHSyncEnd = 0x05, kVTotal = 0x06, kStartHigh = 0x0C,
+                  kStartLow = 0x0D, kVSyncStart = 0x10, kVDisplayEnd = 0x12, kVBlankStart = 0x15,
+                  kVBlankEnd = 0x16;
 constexpr uint8_t kOverflow = 0x07, kMaxScan = 0x09, kCursorStart = 0x0A, kCursorEnd = 0x0B,
                   kVRetraceEnd = 0x11, kOffset = 0x13, kUnderline = 0x14, kModeControl = 0x17,
-                  kLastStandard = 0x18, kExtFirst = 0x80, kExtOverflow = 0x81,
+                  kLastStandard = 0x18, kExtFirst = 0x80, kExtHTotal = 0x80, kExtOverflow = 0x81,
                   kExtHorizontal = 0x82, kExtVertical = 0x83, kExtEnable = 0xFF;
 using Protect = BitView<7>;             // vertical retrace end: 00h-07h write-protected
 using LineCompare9 = BitView<4>;        // overflow: line compare bit 8, writable under protection
@@ -74,8 +79,8 @@ namespace gc {
 constexpr uint8_t kSetReset = 0x00, kEnableSetReset = 0x01, kColourCompare = 0x02, kRotate = 0x03,
                   kReadMap = 0x04, kMode = 0x05, kMisc = 0x06, kColourDontCare = 0x07,
                   kBitMask = 0x08, kOffsetUnit = 0x0A, kPacked = 0x0F, kBankWrite = 0x10,
-                  kBankRead = 0x11, kPixelClocks = 0x15, kDacExt = 0x18, kRefresh2 = 0x28,
-                  kProtect = 0xFF, kMemoryFeature = 0x12, kEngineBase = 0x22;
+                  kBankRead = 0x11, kRefresh = 0x13, kPixelClocks = 0x15, kDacExt = 0x18,
+                  kRefresh2 = 0x28, kProtect = 0xFF, kMemoryFeature = 0x12, kEngineBase = 0x22;
 using WriteMode = BitView<0, 2>;    // mode
 using ReadMode = BitView<3>;        // mode: colour compare
 using OddEven = BitView<4>;         // mode: odd/even reads
@@ -97,7 +102,8 @@ constexpr uint8_t kOpenRefresh = 0x03, kOpenAll = 0x07;  // keys written into th
 }  // namespace gc
 
 namespace attr {
-constexpr uint8_t kMode = 0x10, kPlaneEnable = 0x12, kPaletteSource = 0x20;
+constexpr uint8_t kMode = 0x10, kOverscan = 0x11, kPlaneEnable = 0x12, kColourSelect = 0x14,
+                  kPaletteSource = 0x20;
 using Graphics = BitView<0>;      // mode: graphics (else text)
 using LineGraphics = BitView<2>;  // mode: 9th dot of C0h-DFh repeats the 8th
 using Blink = BitView<3>;         // mode: attribute bit 7 blinks (else background intensity)

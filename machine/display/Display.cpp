@@ -33,25 +33,30 @@ Scan decode(const Board& board) {
     s.half_clock = seq::HalfClock::test(seq1);
     s.screen_off = seq::ScreenOff::test(seq1);
 
-    s.htotal = cr(0x00) + 256 * bit(cr82, 0) + 5;
-    if (board.chip() == ChipModel::Z7730) s.htotal += 512 * bit(cr(0x80), 0);
-    s.hdisplay = cr(0x01) + 256 * bit(cr82, 1) + 1;
-    s.hblank_start = cr(0x02) + 256 * bit(cr82, 2);
-    s.hblank_end = (cr(0x03) & 0x1F) | (bit(cr(0x05), 7) << 5) | (bit(cr82, 3) << 6);
-    s.hsync_start = cr(0x04) + 256 * bit(cr82, 4);
+    s.htotal = cr(crtc::kHTotal) + 256 * bit(cr82, 0) + 5;
+    if (board.chip() == ChipModel::Z7730) s.htotal += 512 * bit(cr(crtc::kExtHTotal), 0);
+    s.hdisplay = cr(crtc::kHDisplayEnd) + 256 * bit(cr82, 1) + 1;
+    s.hblank_start = cr(crtc::kHBlankStart) + 256 * bit(cr82, 2);
+    s.hblank_end =
+        (cr(crtc::kHBlankEnd) & 0x1F) | (bit(cr(crtc::kHSyncEnd), 7) << 5) | (bit(cr82, 3) << 6);
+    s.hsync_start = cr(crtc::kHSyncStart) + 256 * bit(cr82, 4);
 
-    s.vtotal = cr(0x06) + 256 * bit(ov, 0) + 512 * bit(ov, 5) + 1024 * bit(cr83, 0) + 2;
-    s.vdisplay = cr(0x12) + 256 * bit(ov, 1) + 512 * bit(ov, 6) + 1024 * bit(cr83, 1) + 1;
-    s.vblank_start = cr(0x15) + 256 * bit(ov, 3) + 512 * bit(cr09, 5) + 1024 * bit(cr83, 2);
-    s.vblank_end = cr(0x16);
-    s.vsync_start = cr(0x10) + 256 * bit(ov, 2) + 512 * bit(ov, 7) + 1024 * bit(cr83, 4);
+    s.vtotal = cr(crtc::kVTotal) + 256 * bit(ov, 0) + 512 * bit(ov, 5) + 1024 * bit(cr83, 0) + 2;
+    s.vdisplay =
+        cr(crtc::kVDisplayEnd) + 256 * bit(ov, 1) + 512 * bit(ov, 6) + 1024 * bit(cr83, 1) + 1;
+    s.vblank_start =
+        cr(crtc::kVBlankStart) + 256 * bit(ov, 3) + 512 * bit(cr09, 5) + 1024 * bit(cr83, 2);
+    s.vblank_end = cr(crtc::kVBlankEnd);
+    s.vsync_start =
+        cr(crtc::kVSyncStart) + 256 * bit(ov, 2) + 512 * bit(ov, 7) + 1024 * bit(cr83, 4);
     s.interlaced = crtc::Interlaced::test(cr81);
 
     s.graphics = attr::Graphics::test(attr10);
     s.max_scan = crtc::MaxScanLine::get(cr09);
     s.double_scan = crtc::DoubleScan::test(cr09);
     s.underline = crtc::UnderlineRow::get(cr(crtc::kUnderline));
-    s.start = (uint32_t(cr(0x0C)) << 8 | cr(0x0D)) | (uint32_t(crtc::StartHigh::get(cr81)) << 16);
+    s.start = (uint32_t(cr(crtc::kStartHigh)) << 8 | cr(crtc::kStartLow)) |
+              (uint32_t(crtc::StartHigh::get(cr81)) << 16);
     const uint32_t offset = cr(crtc::kOffset) | (uint32_t(crtc::OffsetBit8::get(cr81)) << 8);
     s.pitch = 2 * offset;
     s.cycles_per_pixel = int(gc::Cycles::get(gc(gc::kPixelClocks))) + 1;
@@ -147,11 +152,12 @@ std::array<Rgb, 256> dac_colours(const Board& board) {
 
 // The attribute controller's palette stage for a 4-bit pixel value.
 static uint8_t attribute_index(const Board& board, int pixel) {
-    const uint8_t attr10 = board.reg(RegBlock::Attr, 0x10);
-    const uint8_t select = board.reg(RegBlock::Attr, 0x14);
-    const int masked = pixel & board.reg(RegBlock::Attr, 0x12) & 0x0F;
+    const uint8_t attr10 = board.reg(RegBlock::Attr, attr::kMode);
+    const uint8_t select = board.reg(RegBlock::Attr, attr::kColourSelect);
+    const int masked = pixel & board.reg(RegBlock::Attr, attr::kPlaneEnable) & 0x0F;
     const uint8_t pal = board.reg(RegBlock::Attr, unsigned(masked)) & 0x3F;
-    const uint8_t low = (attr10 & 0x80) ? uint8_t((pal & 0x0F) | (select & 0x03) << 4) : pal;
+    const uint8_t low =
+        attr::P54Select::test(attr10) ? uint8_t((pal & 0x0F) | (select & 0x03) << 4) : pal;
     return uint8_t(low | (select & 0x0C) << 4);
 }
 
@@ -162,7 +168,7 @@ std::array<Rgb, 16> attribute_colours(const Board& board, const std::array<Rgb, 
 }
 
 Rgb overscan_colour(const Board& board, const Scan&, const std::array<Rgb, 256>& dac) {
-    return dac[board.reg(RegBlock::Attr, 0x11)];
+    return dac[board.reg(RegBlock::Attr, attr::kOverscan)];
 }
 
 }  // namespace display

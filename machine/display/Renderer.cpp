@@ -5,6 +5,7 @@
 
 #include "machine/display/Display.h"
 #include "machine/display/DisplayDecode.h"
+#include "machine/board/RegisterBits.h"
 
 namespace z7x {
 
@@ -37,7 +38,7 @@ uint32_t font_map_base(int n) {
 class TextFont {
   public:
     TextFont(const Board& board, int cell_lines) : board_(board) {
-        const uint8_t sel = board.reg(RegBlock::Seq, 0x03);
+        const uint8_t sel = board.reg(RegBlock::Seq, seq::kCharMapSelect);
         map_a_ = font_map_base(((sel >> 5) & 1) << 2 | ((sel >> 2) & 3));
         map_b_ = font_map_base(((sel >> 4) & 1) << 2 | (sel & 3));
         if (!loaded(map_a_) && !loaded(map_b_)) {
@@ -77,8 +78,8 @@ void render_text(const Board& board, const Scan& s, const std::array<Rgb, 16>& c
     const TextPage page = text_page(board);
     const int cell_lines = s.max_scan + 1;
     const TextFont font(board, cell_lines);
-    const uint8_t attr10 = board.reg(RegBlock::Attr, 0x10);
-    const bool blink = attr10 & 0x08, line_graphics = attr10 & 0x04;
+    const uint8_t attr10 = board.reg(RegBlock::Attr, attr::kMode);
+    const bool blink = attr::Blink::test(attr10), line_graphics = attr::LineGraphics::test(attr10);
     for (int r = 0; r < page.rows; ++r) {
         for (int c = 0; c < page.cols; ++c) {
             const uint8_t ch = page.chars[size_t(r) * page.cols + c];
