@@ -153,6 +153,7 @@ class Board {
 
     // Video memory (VideoMemory.cpp).
     void update_memory_map();  // after any register write that changes how the window maps
+    void update_map_mask();    // after a write of the map mask alone (the planar modes' hot one)
     void mem_write8_slow(uint32_t linear, uint8_t value);
     uint8_t vram_read(uint32_t offset);
     void vram_write(uint32_t offset, uint8_t value);
@@ -184,7 +185,9 @@ class Board {
     std::array<std::array<uint8_t, 3>, 256> dac_fault_bits_{};
 
     // Memory map, recomputed by update_memory_map.
-    enum class WritePath : uint8_t { Linear, Planar, General };
+    // Plain stores (write mode 0, no set/reset, rotation, function or bit mask) take the
+    // first three; anything else the general path.
+    enum class WritePath : uint8_t { Linear, Planar, OddEven, General };
     std::array<uint8_t, 4> latch_{};
     uint32_t window_base_ = 0xB8000, window_size_ = 0x8000;
     uint32_t write_bank_ = 0, read_bank_ = 0;  // byte offsets added to the window offset

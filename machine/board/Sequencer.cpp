@@ -1,6 +1,7 @@
 // The sequencer (3C4h index, 3C5h data) and the Miscellaneous Output register (3C2h write,
 // 3CCh read).
 #include "machine/board/Board.h"
+#include "machine/board/RegisterBits.h"
 
 namespace z7x {
 
@@ -32,7 +33,10 @@ void Board::seq_out(uint16_t port, uint8_t value) {
         return;
     }
     seq_.write(seq_index_, value);
-    if (seq_index_ == 0x02 || seq_index_ == 0x04) update_memory_map();
+    if (seq_index_ == seq::kMapMask)
+        update_map_mask();
+    else if (seq_index_ == seq::kMemoryMode)
+        update_memory_map();
 }
 
 }  // namespace z7x

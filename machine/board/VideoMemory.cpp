@@ -40,11 +40,6 @@ void Board::update_memory_map() {
     };
     write_bank_ = bank(gc::kBankWrite);
     read_bank_ = bank(gc::kBankRead);
-    map_mask_ = seq::Planes::get(seq_.get(seq::kMapMask));
-    // Memory byte 4o + p is byte p of the word at 4o (little-endian host order).
-    plane_word_mask_ = 0;
-    for (unsigned p = 0; p < 4; ++p)
-        if (map_mask_ & (1u << p)) plane_word_mask_ |= 0xFFu << (8 * p);
     // Extended packed-pixel modes (GC 0Fh bit 0) address memory linearly, as chain-4 does.
     const uint8_t memory_mode = seq_.get(seq::kMemoryMode), gc_mode = gc_.get(gc::kMode);
     chain4_ = seq::Chain4::test(memory_mode) || gc::Linear::test(gc_.get(gc::kPacked));
@@ -53,10 +48,21 @@ void Board::update_memory_map() {
     const bool plain_write = gc::WriteMode::get(gc_mode) == 0 &&
                              (gc_.get(gc::kEnableSetReset) & 0x0F) == 0 &&
                              gc_.get(gc::kRotate) == 0 && gc_.get(gc::kBitMask) == 0xFF;
-    if (!plain_write || odd_even_write_)
+    if (!plain_write)
         write_path_ = WritePath::General;
     else
-        write_path_ = chain4_ ? WritePath::Linear : WritePath::Planar;
+        write_path_ = odd_even_write_ ? WritePath::OddEven
+                      : chain4_       ? WritePath::Linear
+                                      : WritePath::Planar;
+    update_map_mask();
+}
+
+void Board::update_map_mask() {
+    map_mask_ = seq::Planes::get(seq_.get(seq::kMapMask));
+    // Memory byte 4o + p is byte p of the word at 4o (little-endian host order).
+    plane_word_mask_ = 0;
+    for (unsigned p = 0; p < 4; ++p)
+        if (map_mask_ & (1u << p)) plane_word_mask_ |= 0xFFu << (8 * p);
     direct_.base = nullptr;
     direct_.limit = 0;
     if (write_path_ == WritePath::Linear && map_mask_ == 0x0F && write_bank_ < vram_.size()) {
@@ -141,6 +147,17 @@ void Board::vram_write(uint32_t window_offset, uint8_t value) {
         std::memcpy(&word, planes, 4);
         word = (word & ~plane_word_mask_) | (value * 0x01010101u & plane_word_mask_);
         std::memcpy(planes, &word, 4);
+        return;
+    }
+    if (write_path_ == WritePath::OddEven) {
+        // Text: an even byte into planes 0 and 2, an odd one into 1 and 3, as the mask allows.
+        const uint32_t address = window_offset + write_bank_;
+        const uint32_t offset = address >> 1;
+        if (offset >= plane_size_) return;
+        const unsigned planes = (address & 1 ? 0x0Au : 0x05u) & map_mask_;
+        uint8_t* cell = &vram_[offset * 4];
+        for (unsigned p = 0; p < 4; ++p)
+            if (planes & (1u << p)) cell[p] = value;
         return;
     }
     vram_write_general(window_offset, value);

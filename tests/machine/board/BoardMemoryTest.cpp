@@ -2,6 +2,8 @@
 // latches, odd/even text, the window choice of GC 06h, and the broken-segment fault.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdint>
 #include <vector>
 
@@ -214,6 +216,32 @@ TEST(BoardMemory, OddEvenTextPageAndWindowChoice) {
         b.mem_write8(w.linear, 0x42);
         EXPECT_EQ(b.mem_read8(w.linear), w.decoded ? 0x42 : 0xFF) << std::hex << w.linear;
     }
+}
+
+// Plain stores in odd/even text and in chain-4 take only the planes the map mask leaves; a
+// change of the mask alone takes effect at once, in either layout.
+TEST(BoardMemory, PlainStoresFollowTheMapMaskInTextAndChain4) {
+    for (uint8_t mask : {0x03, 0x01, 0x02, 0x0C, 0x0F, 0x00}) {
+        Board board(config_for());  // mode 3 at power-on
+        std::fill(board.vram().begin(), board.vram().begin() + 64, 0x77);
+        seq(board, 0x02, mask);
+        board.mem_write8(0xB8000 + 2 * 7, 'A');       // even: planes 0 and 2
+        board.mem_write8(0xB8000 + 2 * 7 + 1, 0x1E);  // odd: planes 1 and 3
+        const uint8_t want[4] = {'A', 0x1E, 'A', 0x1E};
+        for (int p = 0; p < 4; ++p)
+            EXPECT_EQ(board.vram()[4 * 7 + p], (mask >> p) & 1 ? want[p] : 0x77)
+                << "mask " << int(mask) << " plane " << p;
+    }
+    Board board(config_for());
+    packed_mode(board);
+    seq(board, 0x02, 0x01);
+    board.mem_write8(0xA0000, 0x11);  // plane 0
+    board.mem_write8(0xA0001, 0x22);  // plane 1: masked
+    seq(board, 0x02, 0x0F);
+    board.mem_write8(0xA0002, 0x33);
+    EXPECT_EQ(board.vram()[0], 0x11);
+    EXPECT_EQ(board.vram()[1], 0x00);
+    EXPECT_EQ(board.vram()[2], 0x33);
 }
 
 TEST(BoardMemory, ExtendedPackedModeIsLinearWithoutChain4) {
