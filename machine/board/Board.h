@@ -158,6 +158,7 @@ class Board {
     uint8_t vram_read(uint32_t offset);
     void vram_write(uint32_t offset, uint8_t value);
     void vram_write_general(uint32_t offset, uint8_t value);
+    void store_odd_even(uint32_t window_offset, uint8_t value);  // a plain odd/even store
     uint8_t fault_mask(uint32_t byte) const;
 
     ChipModel chip_;

@@ -95,6 +95,12 @@ void Board::mem_write_block(uint32_t linear, const uint8_t* bytes, size_t count)
         std::memcpy(direct_.base + offset, bytes, count);
         return;
     }
+    if (write_path_ == WritePath::OddEven && offset < window_size_ &&
+        count <= window_size_ - offset) {
+        for (size_t i = 0; i < count; ++i)
+            store_odd_even(offset + static_cast<uint32_t>(i), bytes[i]);
+        return;
+    }
     for (size_t i = 0; i < count; ++i) mem_write8(linear + static_cast<uint32_t>(i), bytes[i]);
 }
 
@@ -102,6 +108,29 @@ void Board::mem_read_block(uint32_t linear, uint8_t* bytes, size_t count) {
     // Reads fill the latches byte by byte, so only the ROM is read as a block.
     if (rom_mapped_ && linear >= 0xC0000 && linear + count <= 0xC0000 + rom_size()) {
         std::memcpy(bytes, rom_.data() + (linear - 0xC0000), count);
+        return;
+    }
+    // Odd/even text in read mode 0: each byte from its plane; the latches end as the last byte
+    // that memory answered left them.
+    const uint32_t offset = linear - window_base_;
+    if (odd_even_read_ && !chain4_ && !gc::ReadMode::test(gc_.get(gc::kMode)) &&
+        offset < window_size_ && count <= window_size_ - offset) {
+        const unsigned high = gc::ReadPlane::get(gc_.get(gc::kReadMap)) & 2;
+        uint32_t last = plane_size_;
+        for (size_t i = 0; i < count; ++i) {
+            const uint32_t address = offset + static_cast<uint32_t>(i) + read_bank_;
+            const uint32_t at = address >> 1;
+            if (at >= plane_size_) {
+                bytes[i] = 0xFF;
+                continue;
+            }
+            const uint32_t byte = at * 4 + (high | (address & 1));
+            bytes[i] = vram_[byte] ^ fault_mask(byte);
+            last = at;
+        }
+        if (last < plane_size_)
+            for (unsigned p = 0; p < 4; ++p)
+                latch_[p] = vram_[last * 4 + p] ^ fault_mask(last * 4 + p);
         return;
     }
     for (size_t i = 0; i < count; ++i) bytes[i] = mem_read8(linear + static_cast<uint32_t>(i));
@@ -150,17 +179,21 @@ void Board::vram_write(uint32_t window_offset, uint8_t value) {
         return;
     }
     if (write_path_ == WritePath::OddEven) {
-        // Text: an even byte into planes 0 and 2, an odd one into 1 and 3, as the mask allows.
-        const uint32_t address = window_offset + write_bank_;
-        const uint32_t offset = address >> 1;
-        if (offset >= plane_size_) return;
-        const unsigned planes = (address & 1 ? 0x0Au : 0x05u) & map_mask_;
-        uint8_t* cell = &vram_[offset * 4];
-        for (unsigned p = 0; p < 4; ++p)
-            if (planes & (1u << p)) cell[p] = value;
+        store_odd_even(window_offset, value);
         return;
     }
     vram_write_general(window_offset, value);
+}
+
+void Board::store_odd_even(uint32_t window_offset, uint8_t value) {
+    // Text: an even byte into planes 0 and 2, an odd one into 1 and 3, as the mask allows.
+    const uint32_t address = window_offset + write_bank_;
+    const uint32_t offset = address >> 1;
+    if (offset >= plane_size_) return;
+    const unsigned planes = (address & 1 ? 0x0Au : 0x05u) & map_mask_;
+    uint8_t* cell = &vram_[offset * 4];
+    for (unsigned p = 0; p < 4; ++p)
+        if (planes & (1u << p)) cell[p] = value;
 }
 
 void Board::vram_write_general(uint32_t window_offset, uint8_t value) {

@@ -244,6 +244,33 @@ TEST(BoardMemory, PlainStoresFollowTheMapMaskInTextAndChain4) {
     EXPECT_EQ(board.vram()[2], 0x33);
 }
 
+// A block through the text window is what as many single bytes are: the same bytes stored and
+// loaded, and the latches where the last byte left them (seen through a write-mode-1 store).
+TEST(BoardMemory, TextBlocksAreSingleBytesOneAfterAnother) {
+    for (bool fault : {false, true}) {
+        BoardConfig config = config_for();
+        if (fault) config.vram_fault_segments = {0};  // the first word reads inverted
+        Board block(config);
+        std::vector<uint8_t> bytes(4000);
+        for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 37 + 11);
+        Board single = block;
+        block.mem_write_block(0xB8000 + 6, bytes.data(), bytes.size());
+        for (size_t i = 0; i < bytes.size(); ++i)
+            single.mem_write8(0xB8000 + 6 + static_cast<uint32_t>(i), bytes[i]);
+        EXPECT_EQ(block.vram(), single.vram()) << fault;
+        // Up to the window's last byte, from a different read plane.
+        gc(block, 0x04, 0x02), gc(single, 0x04, 0x02);
+        std::vector<uint8_t> from_block(0x8000 - 3), from_single(from_block.size());
+        block.mem_read_block(0xB8003, from_block.data(), from_block.size());
+        for (size_t i = 0; i < from_single.size(); ++i)
+            from_single[i] = single.mem_read8(0xB8003 + static_cast<uint32_t>(i));
+        EXPECT_EQ(from_block, from_single) << fault;
+        gc(block, 0x05, 0x11), gc(single, 0x05, 0x11);  // write mode 1: the latches go out
+        block.mem_write8(0xB8100, 0), single.mem_write8(0xB8100, 0);
+        EXPECT_EQ(block.vram(), single.vram()) << fault;
+    }
+}
+
 TEST(BoardMemory, ExtendedPackedModeIsLinearWithoutChain4) {
     Board board(config_for());
     planar_mode(board);
