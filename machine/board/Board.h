@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "machine/board/RegisterFile.h"
+#include "machine/board/ZeroedBytes.h"
 
 namespace z7x {
 
@@ -101,8 +102,8 @@ class Board {
     uint8_t synth_mp() const { return synth_mp_; }
 
     // The board's memory (its size never changes), byte 4 * o + p is byte o of plane p.
-    std::vector<uint8_t>& vram() { return vram_; }
-    const std::vector<uint8_t>& vram() const { return vram_; }
+    ZeroedBytes& vram() { return vram_; }
+    const ZeroedBytes& vram() const { return vram_; }
     const std::vector<uint8_t>& rom() const { return rom_; }
     // Offset in segment C000h of the 8x8, 8x14 and 8x16 fonts of the board's own ROM; 0 for
     // another height.
@@ -162,7 +163,7 @@ class Board {
     uint8_t fault_mask(uint32_t byte) const;
 
     ChipModel chip_;
-    std::vector<uint8_t> vram_;
+    ZeroedBytes vram_;
     std::vector<uint8_t> rom_;
     bool rom_mapped_ = true;
     std::array<std::array<uint8_t, 3>, 256> dac_{};

@@ -239,7 +239,7 @@ TEST_F(Patterns, HiColorSplitsAPixelAcrossTheBankBoundary) {
 }
 
 // The caption as MyShowString draws it in a cleared mode, lines 3 to 16, `bytes` per line.
-std::vector<uint8_t> CaptionArea(std::vector<uint8_t>& vram, int delta) {
+std::vector<uint8_t> CaptionArea(z7x::ZeroedBytes& vram, int delta) {
     std::vector<uint8_t> area;
     for (int line = 3; line <= 16; line++)
         area.insert(area.end(), vram.begin() + line * delta, vram.begin() + (line + 1) * delta);
