@@ -49,7 +49,7 @@ Result run_case(const std::vector<uint8_t>& program) {
     const auto& ram = pc.machine().conventional_memory();
     const auto from = ram.begin() + real_address(start.psp, 0x0F00);
     r.memory.assign(from, from + 0x30000 - 0x0F00);
-    r.vram = pc.board().vram();
+    r.vram.assign(pc.board().vram().begin(), pc.board().vram().end());
     return r;
 }
 
