@@ -269,7 +269,8 @@ const OptionRow kOptions[] = {
      OptionGroup::Pc, nullptr,
      "first run the program lines of C:\\AUTOEXEC.BAT, as DOS does at boot"},
     {"--dos-program", Takes::Value, &HostOptions::dos_program, nullptr, OptionGroup::Pc, "FILE",
-     "run FILE (a DOS .EXE or .COM) on the emulated 386 instead of the built-in program"},
+     "run FILE (a DOS .EXE or .COM) on the emulated 386 instead of the\n"
+     "built-in program"},
     {"--fault", Takes::Value, nullptr,
      [](HostOptions& o, const std::string& v) -> Why { return parse_fault(v, o.machine); },
      OptionGroup::Pc, "FAULT",
