@@ -266,8 +266,13 @@ uint16_t Drive::set_attributes(const Entry& entry, uint16_t attributes) const {
             break;
     }
     // The read-only bit is the host's write permission; hidden, system and archive are not kept.
-    mode_t mode = entry.st.st_mode & 07777;
-    mode = (attributes & dosattr::kReadOnly) ? mode & ~mode_t{0222} : mode | S_IWUSR;
+    const mode_t was = entry.st.st_mode & 07777;
+    const mode_t mode = (attributes & dosattr::kReadOnly) ? was & ~mode_t{0222} : was | S_IWUSR;
+    if (mode == was) return 0;
+    // The permission bits belong to the file, not to the name: a file that has other names
+    // (hard links, perhaps outside the folder) gets a copy of its own first, as a write does.
+    if (entry.st.st_nlink > 1)
+        if (uint16_t error = detach(entry, true)) return error;
     return ::chmod(entry.real.c_str(), mode) == 0 ? 0 : error_of(errno);
 }
 

@@ -2,8 +2,9 @@
 // the user's files safe. DOS sees one file per name: a name two host files answer to (letter
 // case) is refused, a link may not lead out of the folder, anything but a regular file or a
 // folder is no file, a host file without write permission is read-only, and a file with more
-// than one hard link is never written in place (it is copied first, so the other names keep
-// their content). Files are opened as host descriptors and read as the program reads them.
+// than one hard link is never written in place nor has its permission bits changed (it is
+// copied first, so the other names keep their content and their mode). Files are opened as host
+// descriptors and read as the program reads them.
 #pragma once
 
 #include <sys/stat.h>

@@ -10,7 +10,9 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "machine/dos/Dos.h"
 #include "tests/support/DosCalls.h"
@@ -182,6 +184,99 @@ TEST(DriveSafety, AReplacedFileKeepsItsPermissionBits) {
         EXPECT_EQ(host_bytes(bat), "NEW\r\n");
         if (hard_linked) {
             EXPECT_EQ(host_bytes(other), kOriginal);  // the other name keeps its content
+        }
+    }
+}
+
+// Every call that changes a file or what the host keeps of it, tried on every shape a name can
+// take and on names that try to climb out, with the drive's neighbours on both sides of the
+// boundary: "c2" beside drive C:'s folder "c" (its name begins with the drive's own) and a
+// folder of another name. Nothing in either changes: no byte, no permission bit, no name.
+TEST(DriveSafety, NothingBesideTheDriveChangesWhateverDosIsAsked) {
+    struct Call {
+        const char* name;
+        std::function<void(const fs::path& drive, const std::string& dos_name)> make;
+    };
+    const Call calls[] = {
+        {"set read-only",
+         [](const fs::path&, const std::string& n) { dos_set_attributes(n, 0x01); }},
+        {"clear read-only",
+         [](const fs::path&, const std::string& n) { dos_set_attributes(n, 0x00); }},
+        {"truncate through a write of no bytes",
+         [](const fs::path&, const std::string& n) {
+             DosResult r = dos_open(n, 2);
+             if (!r.ok()) return;
+             dos_call(0x4000, r.ax, 0, 0);
+             dos_close(r.ax);
+         }},
+        {"write in place",
+         [](const fs::path&, const std::string& n) {
+             DosResult r = dos_open(n, 1);
+             if (!r.ok()) return;
+             dos_write(r.ax, "X");
+             dos_close(r.ax);
+         }},
+        {"set the file's time (not a function of this DOS)",
+         [](const fs::path&, const std::string& n) {
+             DosResult r = dos_open(n, 0);
+             if (!r.ok()) return;
+             dos_call(0x5701, r.ax, 0, 0);
+             dos_close(r.ax);
+         }},
+        {"create over it",
+         [](const fs::path&, const std::string& n) {
+             DosResult r = dos_create(n);
+             if (r.ok()) dos_close(r.ax);
+         }},
+        {"rename", [](const fs::path&, const std::string& n) { dos_rename(n, "C:\\MOVED.BAT"); }},
+        {"rename onto it",
+         [](const fs::path& drive, const std::string& n) {
+             put_host(drive / "FROM.BAT", "from");
+             dos_rename("C:\\FROM.BAT", n);
+         }},
+        {"delete", [](const fs::path&, const std::string& n) { dos_delete(n); }},
+    };
+    // The name as the drive holds it (every shape), and names that lead out of the folder.
+    struct Way {
+        const char* name;
+        std::optional<DriveShape> shape;  // AUTOEXEC.BAT in this shape; none: only the name
+        std::string dos_name;             // %s: the neighbour's folder name
+    };
+    std::vector<Way> ways;
+    for (int s = 0; s < static_cast<int>(DriveShape::kCount); ++s)
+        ways.push_back({"a shape", static_cast<DriveShape>(s), "C:\\AUTOEXEC.BAT"});
+    for (const char* name :
+         {"..\\%s\\AUTOEXEC.BAT", "C:\\..\\%s\\AUTOEXEC.BAT", "\\..\\%s\\autoexec.bat",
+          "C:\\SUB\\..\\..\\%s\\AUTOEXEC.BAT", "D:\\AUTOEXEC.BAT", "C:\\NEXT\\AUTOEXEC.BAT"})
+        ways.push_back({"a name", std::nullopt, name});
+
+    for (const char* neighbour : {"c2", "outside"}) {
+        for (const Way& way : ways) {
+            for (const Call& call : calls) {
+                SimPc pc;
+                const fs::path beside = pc.drive_c().parent_path() / neighbour;
+                fs::create_directory(beside);
+                put_host(beside / "AUTOEXEC.BAT", kOriginal);
+                ::chmod((beside / "AUTOEXEC.BAT").c_str(), 0640);
+                fs::create_directory(pc.drive_c() / "SUB");
+                // A link to the neighbour's folder, which DOS may not follow.
+                fs::create_symlink(fs::path("..") / neighbour, pc.drive_c() / "NEXT");
+                if (way.shape) {
+                    fs::remove(beside / "AUTOEXEC.BAT");
+                    place_file(pc.drive_c(), beside, "AUTOEXEC.BAT", kOriginal, *way.shape);
+                    if (fs::exists(beside / "AUTOEXEC.BAT"))
+                        ::chmod((beside / "AUTOEXEC.BAT").c_str(), 0640);
+                }
+                std::string dos_name = way.dos_name;
+                if (size_t at = dos_name.find("%s"); at != std::string::npos)
+                    dos_name.replace(at, 2, neighbour);
+                const std::vector<std::string> before = snapshot(beside);
+                call.make(pc.drive_c(), dos_name);
+                EXPECT_EQ(snapshot(beside), before)
+                    << neighbour << ", " << way.name << " "
+                    << (way.shape ? static_cast<int>(*way.shape) : -1) << " " << dos_name << ": "
+                    << call.name;
+            }
         }
     }
 }
