@@ -2,8 +2,12 @@
 // standard input (for driving z7x from a pipe).
 #include "frontend/Interactive.h"
 
+#include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <iostream>
 #include <string>
 #include <variant>
@@ -24,11 +28,13 @@ constexpr size_t kMaxKeyLine = 64 * 1024;
 
 class StdinKeys : public KeySource {
   public:
+    explicit StdinKeys(Machine& machine) : machine_(machine) {}
+
     std::optional<uint16_t> next_key(bool wait) override {
         while (queue_.size() == 0) {
             std::string line;
             int c = 0;
-            while ((c = std::cin.get()) != EOF && c != '\n') {
+            while ((wait_for_input(), c = std::cin.get()) != EOF && c != '\n') {
                 if (line.size() == kMaxKeyLine) {
                     std::cerr << "z7x: a key line on standard input is longer than " << kMaxKeyLine
                               << " bytes; no more keys are read\n";
@@ -48,12 +54,28 @@ class StdinKeys : public KeySource {
     }
 
   private:
+    // A pipe that nobody writes to would hold the run for ever: the wait ends at the run's limit.
+    void wait_for_input() {
+        if (std::cin.rdbuf()->in_avail() > 0) return;
+        for (;;) {
+            const uint64_t left = machine_.time_limit_left_us();
+            if (left == 0) return;  // no limit: the read waits as long as it takes
+            pollfd in{STDIN_FILENO, POLLIN, 0};
+            const int ready =
+                ::poll(&in, 1, static_cast<int>(std::min<uint64_t>(left / 1000 + 1, 60000)));
+            if (ready < 0 && errno == EINTR) continue;
+            if (ready != 0) return;  // input, its end, or an error: the read finds out which
+            machine_.check_time_limit();
+        }
+    }
+
+    Machine& machine_;
     QueueKeySource queue_;
 };
 
 class StdinFrontEnd : public InteractiveFrontEnd {
   public:
-    explicit StdinFrontEnd(Machine& machine) : pacing_(machine) {}
+    explicit StdinFrontEnd(Machine& machine) : keys_(machine), pacing_(machine) {}
     KeySource& keys() override { return keys_; }
     MachineObserver* observer() override { return &pacing_; }
 

@@ -324,6 +324,17 @@ const OptionRow kOptions[] = {
      OptionGroup::Headless, "virtual|real",
      "virtual: delays finish at once but count correctly (default with\n"
      "--keys); real: the host's time (default otherwise)"},
+    {"--limit", Takes::Value, nullptr,
+     [](HostOptions& o, const std::string& v) -> Why {
+         auto seconds = parse_number(v, UINT32_MAX);
+         if (!seconds) return "the limit is a whole number of seconds (0: none)";
+         o.limit_seconds = *seconds;
+         return std::nullopt;
+     },
+     OptionGroup::Headless, "SECONDS",
+     "stop the run after SECONDS of host time (exit status 5); 0: never\n"
+     "(default 600 when the keys come from --keys, --keys-file or\n"
+     "standard input; none at the terminal)"},
     {"--help", Takes::Nothing, nullptr,
      [](HostOptions& o, const std::string&) { return set_flag(&HostOptions::help, o); },
      OptionGroup::About, nullptr, "this text"},
@@ -478,7 +489,8 @@ std::string host_usage() {
     }
     out +=
         "\nExit status: 0 the program ended, 2 a bad host option, 3 the key script ran out,\n"
-        "4 an output file could not be written, 5 the simulated PC stopped.\n";
+        "4 an output file could not be written, 5 the simulated PC stopped or the run reached\n"
+        "its --limit.\n";
     return out;
 }
 

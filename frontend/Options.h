@@ -30,6 +30,8 @@ struct HostOptions {
     std::optional<std::filesystem::path> monitor_png_dir;
     std::optional<std::filesystem::path> trace;
     std::optional<bool> virtual_clock;  // --clock; default: virtual with a key script
+    // --limit=SECONDS of host time; 0: none. Unset: the runner's default for where keys come from.
+    std::optional<uint32_t> limit_seconds;
 
     bool boot = false;  // --boot: the program lines of C:\AUTOEXEC.BAT run first
     bool help = false;
@@ -40,6 +42,12 @@ struct HostOptions {
     std::optional<std::string> lookalike;
 
     bool scripted() const { return keys.has_value() || keys_file.has_value(); }
+    // The run's limit in seconds of host time (0: none): --limit, else `kDefaultLimitSeconds`
+    // unless a person types the keys (no key script, and standard input is the terminal).
+    uint32_t limit(bool stdin_is_terminal) const {
+        return limit_seconds.value_or(stdin_is_terminal && !scripted() ? 0 : kDefaultLimitSeconds);
+    }
+    static constexpr uint32_t kDefaultLimitSeconds = 600;
 };
 
 // A bad host option: the message names the option.

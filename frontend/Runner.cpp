@@ -415,6 +415,8 @@ int run_host(int argc, char** argv) {
     }
     machine.set_observer(&recorder);
     machine.set_trace(recorder.trace_sink());
+    // No run goes on for ever unasked; a person at the terminal ends one as they like.
+    machine.set_time_limit(o.limit(isatty(STDIN_FILENO) != 0));
 
     int status = 0;
     bool keys_ran_out = false;

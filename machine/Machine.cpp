@@ -2,8 +2,11 @@
 #include "machine/Machine.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "machine/bios/TickCount.h"
 #include "machine/dos/Dos.h"
@@ -41,6 +44,51 @@ class TraceLine {
     size_t len_ = 0;
 };
 
+// The run's limit of host time (--limit): a deadline on the host's steady clock. The program's
+// port accesses, interrupts and clock reads are counted and the clock read at one in
+// kCallsPerLook of them, which no run notices; the emulated processor, which can loop without
+// making any of them, runs for the time left and then asks.
+class RunLimit {
+  public:
+    using Clock = std::chrono::steady_clock;
+
+    // From now on, `seconds` of host time; 0: no limit.
+    void set(uint32_t seconds) {
+        seconds_ = seconds;
+        deadline_.reset();
+        if (seconds) deadline_ = Clock::now() + std::chrono::seconds(seconds);
+        countdown_ = kCallsPerLook;
+    }
+
+    // Counts one call of the program: true when it is one that looks and the limit has passed.
+    bool due() {
+        if (!deadline_ || --countdown_ > 0) return false;
+        countdown_ = kCallsPerLook;
+        return passed();
+    }
+    bool passed() const { return deadline_ && Clock::now() >= *deadline_; }
+
+    // Microseconds left before the deadline, at least 1; 0 when there is no limit.
+    uint64_t microseconds_left() const {
+        if (!deadline_) return 0;
+        const auto left =
+            std::chrono::duration_cast<std::chrono::microseconds>(*deadline_ - Clock::now());
+        return left.count() > 0 ? static_cast<uint64_t>(left.count()) : 1;
+    }
+
+    // The one line that says why the run stopped.
+    std::string message() const {
+        return "the PC stopped: the run reached its --limit of " + std::to_string(seconds_) +
+               (seconds_ == 1 ? " second" : " seconds") + " of host time";
+    }
+
+  private:
+    static constexpr int kCallsPerLook = 256;
+    uint32_t seconds_ = 0;
+    std::optional<Clock::time_point> deadline_;
+    int countdown_ = kCallsPerLook;
+};
+
 }  // namespace
 
 struct Machine::Impl {
@@ -73,6 +121,13 @@ struct Machine::Impl {
     // throws MachineStopped when the power fails; true when the call fails (carry set, the DOS
     // error in AX) and is not to be served.
     bool cut_file_call(CpuRegs& regs);
+
+    RunLimit limit;
+
+    // One call of the program, counted against the run's limit.
+    void count_call() {
+        if (limit.due()) throw MachineStopped{limit.message()};
+    }
 
     // Trace lines are formatted by hand, not with printf: a run may trace millions of port
     // accesses. "op port value": the port in lower-case hexadecimal, the value in `digits`.
@@ -213,6 +268,7 @@ void Machine::trace_line(std::string_view line) {
 }
 
 uint8_t Machine::in8(uint16_t port) {
+    impl_->count_call();
     impl_->in_clock_run = false;
     uint8_t v = impl_->board.in8(port);
     if (impl_->tracing) impl_->emit("in ", port, v, 2);
@@ -220,12 +276,14 @@ uint8_t Machine::in8(uint16_t port) {
 }
 
 void Machine::out8(uint16_t port, uint8_t value) {
+    impl_->count_call();
     impl_->in_clock_run = false;
     if (impl_->tracing) impl_->emit("out ", port, value, 2);
     impl_->board.out8(port, value);
 }
 
 uint16_t Machine::in16(uint16_t port) {
+    impl_->count_call();
     impl_->in_clock_run = false;
     uint16_t v = impl_->board.in16(port);
     if (impl_->tracing) impl_->emit("inw ", port, v, 4);
@@ -233,6 +291,7 @@ uint16_t Machine::in16(uint16_t port) {
 }
 
 void Machine::out16(uint16_t port, uint16_t value) {
+    impl_->count_call();
     impl_->in_clock_run = false;
     if (impl_->tracing) impl_->emit("outw ", port, value, 4);
     impl_->board.out16(port, value);
@@ -261,6 +320,7 @@ void Machine::read_block(uint32_t linear, uint8_t* bytes, size_t count) {
 }
 
 bool Machine::interrupt(int vector, CpuRegs& regs) {
+    impl_->count_call();
     if (!reads_clock(vector, regs)) impl_->in_clock_run = false;
     const CpuRegs in = regs;
     bool served = false;
@@ -294,6 +354,7 @@ bool Machine::interrupt(int vector, CpuRegs& regs) {
 }
 
 uint32_t Machine::read_tick_count() {
+    impl_->count_call();
     if (!impl_->in_clock_run) {
         impl_->in_clock_run = true;
         impl_->observer->on_timed_pause();
@@ -326,6 +387,16 @@ bool Machine::take_heap_allocation() {
 
 void Machine::set_drive_faults(const DriveFaults& faults) {
     impl_->dos.set_faults(faults);
+}
+
+void Machine::set_time_limit(uint32_t seconds) {
+    impl_->limit.set(seconds);
+}
+void Machine::check_time_limit() {
+    if (impl_->limit.passed()) throw MachineStopped{impl_->limit.message()};
+}
+uint64_t Machine::time_limit_left_us() const {
+    return impl_->limit.microseconds_left();
 }
 
 bool Machine::interrupts_enabled() const {

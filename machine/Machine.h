@@ -65,7 +65,8 @@ struct ProgramExit {
 };
 
 // Thrown when the PC stopped and can never go on (exit status 5): the program polls the clock
-// with interrupts disabled, or the emulated processor faulted. `message` is one line.
+// with interrupts disabled, the emulated processor faulted, or the run reached its limit of
+// host time. `message` is one line.
 struct MachineStopped {
     std::string message;
 };
@@ -166,6 +167,14 @@ class Machine {
     // Counts a heap allocation of the program; false when the heap fault says it fails.
     bool take_heap_allocation();
     void set_drive_faults(const DriveFaults& faults);
+    // The run's limit of host time (--limit). From now on the run may take `seconds` of host
+    // time (0: no limit); past it the program's next port access, interrupt or clock read
+    // throws MachineStopped. Those are counted and the host clock read at one in a few hundred.
+    void set_time_limit(uint32_t seconds);
+    // Throws MachineStopped when the limit has passed (reads the host clock at once).
+    void check_time_limit();
+    // Microseconds of host time left, at least 1; 0 when there is no limit.
+    uint64_t time_limit_left_us() const;
     // The interrupt flag as the program last set it (CLI/STI).
     bool interrupts_enabled() const;
     void set_interrupts_enabled(bool enabled);  // traced as "cli" / "sti"

@@ -14,6 +14,7 @@
 #include "machine/Machine.h"
 #include "machine/cpu/Engine.h"
 #include "machine/cpu/HookRanges.h"
+#include "machine/cpu/LimitWatch.h"
 #include "machine/cpu/StringInstruction.h"
 
 namespace z7x {
@@ -714,12 +715,15 @@ struct Processor::Impl {
         set_reg(UC_X86_REG_EFLAGS, 0x0002 | kInterrupt);  // DOS starts a program with STI
         watch_stack(s.ss);
         watch_segment_end(s.cs);
+        // The run's limit of host time holds in a loop that calls nothing, too.
+        LimitWatch watch(machine.time_limit_left_us(), [this] { api.uc_emu_stop(uc); });
         for (;;) {
             bad_access.reset();
             const uint32_t pc = real_address(reg16(UC_X86_REG_CS), reg16(UC_X86_REG_IP));
             const uc_err e = api.uc_emu_start(uc, pc, 0xFFFFFFFF, 0, 0);
             if (pending) std::rethrow_exception(pending);
             if (fault) throw MachineStopped{*fault};
+            if (watch.fired()) machine.check_time_limit();
             if (auto reason = stop_reason(e)) throw MachineStopped{*reason};
         }
     }

@@ -46,8 +46,12 @@ std::string maps_at_first_key(const std::vector<std::string>& args) {
     std::string maps = "z7x never waited for a key";
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < deadline) {
-        // read(0, ...): syscall 0 on file descriptor 0
-        if (slurp_proc(proc + "/syscall").rfind("0 0x0 ", 0) == 0) {
+        // read(0, ...), syscall 0 on file descriptor 0, or the poll of that one descriptor
+        // (syscall 7 with one descriptor) that waits for it within the run's limit
+        std::istringstream call(slurp_proc(proc + "/syscall"));
+        std::string number, first, second;
+        call >> number >> first >> second;
+        if ((number == "0" && first == "0x0") || (number == "7" && second == "0x1")) {
             maps = slurp_proc(proc + "/maps");
             break;
         }
