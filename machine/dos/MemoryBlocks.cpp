@@ -2,6 +2,11 @@
 // each, before the block it describes: 'M', or 'Z' for the last; the owner's PSP, 0 when free;
 // the size in paragraphs) from the first program segment up to A000h. Allocation is first fit,
 // as DOS does by default; free neighbours are joined as the chain is walked.
+//
+// The chain lies in memory that any program can write. Each block must lie wholly below A000h
+// and begin right after the one before, so a walk only moves up and ends; a block that breaks
+// this (a wrong type, a size that reaches past the end or wraps back) means the chain is
+// destroyed, and DOS answers error 7 rather than walk it.
 #include <cstring>
 
 #include "machine/dos/Dos.h"
@@ -38,23 +43,41 @@ void write_mcb(Machine& m, uint16_t segment, const Mcb& mcb) {
     for (uint32_t i = 5; i < 16; ++i) m.write8(a + i, 0);
 }
 
-bool valid(const Mcb& mcb) {
-    return mcb.type == 'M' || mcb.type == 'Z';
+// The segment after a block, without wrapping at 64 K paragraphs.
+uint32_t end_of(uint16_t segment, const Mcb& mcb) {
+    return static_cast<uint32_t>(segment) + 1 + mcb.size;
 }
 
-uint16_t next_of(uint16_t segment, const Mcb& mcb) {
-    return static_cast<uint16_t>(segment + 1 + mcb.size);
+// Whether the block at `segment` is one of a sound chain: 'M' followed by another block below
+// the end of memory, or 'Z' ending at most there.
+bool sound(uint16_t segment, const Mcb& mcb) {
+    if (mcb.type == 'Z') return end_of(segment, mcb) <= Dos::kMemoryTop;
+    return mcb.type == 'M' && end_of(segment, mcb) < Dos::kMemoryTop;
 }
 
-// Joins the free blocks that follow a free block into it.
-void join_free(Machine& m, uint16_t segment, Mcb& mcb) {
+// Reads the block that follows a sound 'M' block; false when it is not sound.
+bool next_block(Machine& m, uint16_t& segment, Mcb& mcb) {
+    segment = static_cast<uint16_t>(end_of(segment, mcb));
+    mcb = read_mcb(m, segment);
+    return sound(segment, mcb);
+}
+
+// Joins the free blocks that follow a free block into it; false when the chain is destroyed.
+bool join_free(Machine& m, uint16_t segment, Mcb& mcb) {
+    bool ok = true;
     while (mcb.owner == 0 && mcb.type == 'M') {
-        Mcb next = read_mcb(m, next_of(segment, mcb));
-        if (!valid(next) || next.owner != 0) break;
+        uint16_t next_segment = segment;
+        Mcb next = mcb;
+        if (!next_block(m, next_segment, next)) {
+            ok = false;
+            break;
+        }
+        if (next.owner != 0) break;
         mcb.size = static_cast<uint16_t>(mcb.size + 1 + next.size);
         mcb.type = next.type;
     }
     write_mcb(m, segment, mcb);
+    return ok;
 }
 
 // Cuts a block to `paragraphs`, the rest becoming a free block of its own (when there is room
@@ -67,6 +90,25 @@ void split(Machine& m, uint16_t segment, Mcb& mcb, uint16_t paragraphs) {
         mcb.size = paragraphs;
     }
     write_mcb(m, segment, mcb);
+}
+
+void fail(CpuRegs& regs, uint16_t error) {
+    regs.ax = error;
+    regs.carry = true;
+}
+
+// What a walk of the chain to the block of `es` (the segment after its MCB) found.
+enum class Found { Block, NotInChain, Destroyed };
+
+Found find_block(Machine& m, uint16_t es, Mcb& mcb) {
+    uint16_t segment = kFirstMcb;
+    mcb = read_mcb(m, segment);
+    if (!sound(segment, mcb)) return Found::Destroyed;
+    for (;;) {
+        if (segment + 1 == es) return Found::Block;
+        if (mcb.type == 'Z' || segment + 1 > es) return Found::NotInChain;
+        if (!next_block(m, segment, mcb)) return Found::Destroyed;
+    }
 }
 
 }  // namespace
@@ -95,11 +137,11 @@ void Dos::allocate(CpuRegs& regs) {
     Machine& m = machine_;
     uint16_t largest = 0;
     uint16_t segment = kFirstMcb;
-    for (int guard = 0; guard < 0x10000; ++guard) {
-        Mcb mcb = read_mcb(m, segment);
-        if (!valid(mcb)) break;
+    Mcb mcb = read_mcb(m, segment);
+    if (!sound(segment, mcb)) return fail(regs, doserr::kArenaTrashed);
+    for (;;) {
         if (mcb.owner == 0) {
-            join_free(m, segment, mcb);
+            if (!join_free(m, segment, mcb)) return fail(regs, doserr::kArenaTrashed);
             if (mcb.size >= regs.bx) {
                 mcb.owner = psp_;
                 split(m, segment, mcb, regs.bx);
@@ -110,56 +152,53 @@ void Dos::allocate(CpuRegs& regs) {
             if (mcb.size > largest) largest = mcb.size;
         }
         if (mcb.type == 'Z') {
-            regs.ax = doserr::kNoMemory;
             regs.bx = largest;
-            regs.carry = true;
-            return;
+            return fail(regs, doserr::kNoMemory);
         }
-        segment = next_of(segment, mcb);
+        if (!next_block(m, segment, mcb)) return fail(regs, doserr::kArenaTrashed);
     }
-    regs.ax = doserr::kArenaTrashed;
-    regs.carry = true;
 }
 
 void Dos::release(CpuRegs& regs) {
-    uint16_t segment = static_cast<uint16_t>(regs.es - 1);
-    Mcb mcb = read_mcb(machine_, segment);
-    if (regs.es <= kFirstProgramSegment - 1 || !valid(mcb)) {
-        regs.ax = doserr::kInvalidBlock;
-        regs.carry = true;
-        return;
+    Mcb mcb{};
+    switch (find_block(machine_, regs.es, mcb)) {
+        case Found::Destroyed:
+            return fail(regs, doserr::kArenaTrashed);
+        case Found::NotInChain:
+            return fail(regs, doserr::kInvalidBlock);
+        case Found::Block:
+            break;
     }
     mcb.owner = 0;
-    write_mcb(machine_, segment, mcb);
+    write_mcb(machine_, static_cast<uint16_t>(regs.es - 1), mcb);
     regs.carry = false;
 }
 
 void Dos::resize(CpuRegs& regs) {
     Machine& m = machine_;
-    uint16_t segment = static_cast<uint16_t>(regs.es - 1);
-    Mcb mcb = read_mcb(m, segment);
-    if (regs.es <= kFirstProgramSegment - 1 || !valid(mcb)) {
-        regs.ax = doserr::kInvalidBlock;
-        regs.carry = true;
-        return;
+    const uint16_t segment = static_cast<uint16_t>(regs.es - 1);
+    Mcb mcb{};
+    switch (find_block(m, regs.es, mcb)) {
+        case Found::Destroyed:
+            return fail(regs, doserr::kArenaTrashed);
+        case Found::NotInChain:
+            return fail(regs, doserr::kInvalidBlock);
+        case Found::Block:
+            break;
     }
     // What the block could reach: itself and the free blocks right after it.
-    uint32_t reach = mcb.size;
-    Mcb grown = mcb;
-    while (grown.type == 'M') {
-        uint16_t next_segment = static_cast<uint16_t>(segment + 1 + reach);
-        Mcb next = read_mcb(m, next_segment);
-        if (!valid(next) || next.owner != 0) break;
-        reach += 1 + next.size;
-        grown.type = next.type;
+    Mcb grown = mcb, last = mcb;
+    uint16_t last_segment = segment;
+    while (last.type == 'M') {
+        if (!next_block(m, last_segment, last)) return fail(regs, doserr::kArenaTrashed);
+        if (last.owner != 0) break;
+        grown.size = static_cast<uint16_t>(end_of(last_segment, last) - segment - 1);
+        grown.type = last.type;
     }
-    if (regs.bx > reach) {
-        regs.ax = doserr::kNoMemory;
-        regs.bx = static_cast<uint16_t>(reach);
-        regs.carry = true;
-        return;
+    if (regs.bx > grown.size) {
+        regs.bx = grown.size;
+        return fail(regs, doserr::kNoMemory);
     }
-    grown.size = static_cast<uint16_t>(reach);
     split(m, segment, grown, regs.bx);
     regs.carry = false;
 }

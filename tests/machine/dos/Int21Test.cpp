@@ -271,6 +271,67 @@ TEST(Int21Memory, BlocksComeFromConventionalMemory) {
     EXPECT_EQ(dos_call(0x4800, 0x80).ax, a.ax);
 }
 
+// Memory control blocks lie where any program can write them. A chain that points back on
+// itself, runs past the end of memory or holds a block of no type is destroyed: every call that
+// walks it answers error 7 instead of walking for ever, and a block that is not in a sound
+// chain is error 9.
+TEST(Int21Memory, ADestroyedChainIsErrorSevenNotALoop) {
+    struct Case {
+        const char* name;
+        bool free_first;  // the first block is freed before the damage
+        uint8_t type;     // the first block's type byte afterwards
+        int32_t size;     // its size afterwards; -1: back to its own control block
+    };
+    const Case cases[] = {
+        {"a block that points back to itself", false, 'M', 0xFFFF},
+        {"a free block that points back to itself", true, 'M', 0xFFFF},
+        {"a block that points back to the one before it", false, 'M', -1},
+        {"a block that runs past the end of memory", false, 'M', 0xA000},
+        {"a last block that runs past the end of memory", false, 'Z', 0xA000},
+        {"a block of no type", false, 'X', 0x100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimPc pc;
+        const uint16_t a = dos_call(0x4800, 0x100).ax;
+        const uint16_t b = dos_call(0x4800, 0x100).ax;
+        ASSERT_EQ(b, a + 0x101);
+        if (c.free_first) {
+            INTREGS r{};
+            r.ax = 0x4900, r.es = a;
+            CallInterrupt(0x21, &r);
+            ASSERT_EQ(r.cflag, 0);
+        }
+        const uint16_t mcb = static_cast<uint16_t>(a - 1);
+        const uint16_t size =
+            c.size < 0 ? static_cast<uint16_t>(Dos::kFirstProgramSegment - 1 - a)  // wraps
+                       : static_cast<uint16_t>(c.size);
+        MemWriteB(mcb, 0, c.type);
+        MemWriteB(mcb, 3, static_cast<uint8_t>(size));
+        MemWriteB(mcb, 4, static_cast<uint8_t>(size >> 8));
+
+        EXPECT_EQ(dos_call(0x4800, 0xFFFF).error(), 0x07) << "allocate";
+        INTREGS r{};
+        r.ax = 0x4A00, r.es = b, r.bx = 0x10;
+        CallInterrupt(0x21, &r);
+        EXPECT_EQ(r.cflag ? r.ax : 0, 0x07) << "resize a block behind the damage";
+        r = {};
+        r.ax = 0x4900, r.es = b;
+        CallInterrupt(0x21, &r);
+        EXPECT_EQ(r.cflag ? r.ax : 0, 0x07) << "free a block behind the damage";
+    }
+    // In a sound chain, a paragraph that merely looks like a control block is no block.
+    SimPc pc;
+    const uint16_t a = dos_call(0x4800, 0x100).ax;
+    MemWriteB(static_cast<uint16_t>(a + 0x10), 0, 'M');
+    for (uint16_t function : {0x4900, 0x4A00}) {
+        INTREGS r{};
+        r.ax = function, r.es = static_cast<uint16_t>(a + 0x11), r.bx = 1;
+        CallInterrupt(0x21, &r);
+        EXPECT_EQ(r.cflag ? r.ax : 0, 0x09) << std::hex << function;
+    }
+}
+
 TEST(Int21Memory, ALoaderPlacesItsProgram) {
     SimPc pc;
     Dos& dos = pc.machine().dos();
