@@ -335,6 +335,9 @@ bool Machine::interrupt(int vector, CpuRegs& regs) {
             case 0x1A:
                 served = impl_->handle_int1a(*this, regs);
                 break;
+            case 0x20:  // DOS's program end
+            case 0x27:  // the end that keeps a part resident: nothing stays on this PC
+                throw ProgramExit{0};
             case 0x21:
                 served = impl_->cut_file_call(regs) || impl_->dos.handle_int21(regs);
                 break;

@@ -38,7 +38,8 @@ constexpr uint8_t kCli = 0xFA, kSti = 0xFB;
 
 // The interrupts the machine serves (Machine::interrupt).
 constexpr bool machine_serves(uint32_t vector) {
-    return vector == 0x10 || vector == 0x16 || vector == 0x1A || vector == 0x21 || vector == 0x7A;
+    return vector == 0x10 || vector == 0x16 || vector == 0x1A || vector == 0x20 || vector == 0x21 ||
+           vector == 0x27 || vector == 0x7A;
 }
 
 constexpr uint32_t kCarry = 1u << 0, kZero = 1u << 6, kTrap = 1u << 8, kInterrupt = 1u << 9,

@@ -304,6 +304,8 @@ void Dos::time_of_day(CpuRegs& regs) {
 
 bool Dos::handle_int21(CpuRegs& regs) {
     switch (hi(regs.ax)) {
+        case 0x00:  // the program ends
+            throw ProgramExit{0};
         case 0x02:  // character output
             console_out(lo(regs.dx));
             regs.ax = static_cast<uint16_t>((regs.ax & 0xFF00) | lo(regs.dx));
@@ -380,6 +382,7 @@ bool Dos::handle_int21(CpuRegs& regs) {
         case 0x4A:
             resize(regs);
             return true;
+        case 0x31:  // ends, keeping DX paragraphs resident: nothing stays on this PC
         case 0x4C:
             throw ProgramExit{lo(regs.ax)};
         case 0x56:
