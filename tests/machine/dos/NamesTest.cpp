@@ -26,6 +26,15 @@ TEST(DosNameRules, EachComponentAsDosStoresIt) {
         {"autoexec", "AUTOEXEC", "AUTOEXEC"},
         {"longfilename.txt", "LONGFILE.TXT", nullptr},  // DOS cuts a name it is given
         {"file.text", "FILE.TEX", nullptr},
+        // Both sides of the 8.3 limits: a base of 8 and 9 characters, an extension of 3 and 4.
+        {"abcdefgh.txt", "ABCDEFGH.TXT", "ABCDEFGH.TXT"},
+        {"abcdefghi.txt", "ABCDEFGH.TXT", nullptr},
+        {"abcdefgh.text", "ABCDEFGH.TEX", nullptr},
+        {"abcdefghi.text", "ABCDEFGH.TEX", nullptr},
+        {"abcdefgh", "ABCDEFGH", "ABCDEFGH"},
+        {"abcdefghi", "ABCDEFGH", nullptr},
+        {"abcdefgh.", "ABCDEFGH", "ABCDEFGH"},
+        {"abcdefghi.", "ABCDEFGH", nullptr},
         {"a.b.c", nullptr, nullptr},
         {"", nullptr, nullptr},
         {".", nullptr, nullptr},
@@ -93,6 +102,14 @@ TEST(DosNameRules, OneFileAnswersToEveryWayOfWritingItsName) {
         {"TEXTFILE.TXT", "textfile.txtx", true},   // cut to 8.3, as DOS does
         {"readme", "README.", true},
         {"readme", "README.TXT", false},
+        // Both sides of the 8.3 limits, as the host names a file and as a program asks for it.
+        {"abcdefgh.txt", "ABCDEFGH.TXT", true},
+        {"abcdefgh.txt", "abcdefghi.txt", true},  // the program's name is cut to the file's
+        {"abcdefgh.txt", "abcdefgh.txtx", true},
+        {"abcdefghi.txt", "abcdefghi.txt", false},  // a host name past 8.3: no DOS file
+        {"abcdefghi.txt", "ABCDEFGH.TXT", false},
+        {"abcdefgh.text", "abcdefgh.text", false},
+        {"abcdefgh.text", "ABCDEFGH.TEX", false},
     };
     for (const Case& c : cases) {
         SimPc pc;
@@ -102,4 +119,24 @@ TEST(DosNameRules, OneFileAnswersToEveryWayOfWritingItsName) {
         EXPECT_EQ(text, c.found ? "bytes" : "") << c.host << " as " << c.asked;
         EXPECT_EQ(error, c.found ? 0 : 0x02) << c.host << " as " << c.asked;
     }
+}
+
+// A host name one past 8.3 is no DOS name, so it never makes a second file for the cut name.
+TEST(DosNameRules, AHostNamePast83IsNoTwinOfTheCutName) {
+    SimPc pc;
+    pc.write_file("abcdefgh.txt", "eight");
+    pc.write_file("abcdefghi.txt", "nine");
+    pc.write_file("abcdefgh.text", "four");
+    uint16_t error = 0xFFFF;
+    EXPECT_EQ(dos_slurp("C:\\ABCDEFGHI.TXT", &error), "eight");
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(dos_slurp("C:\\ABCDEFGH.TEXT", &error), "");
+    EXPECT_EQ(error, 0x02) << "the cut name ABCDEFGH.TEX names no file";
+    DosResult r = dos_create("ABCDEFGH.TXT");
+    ASSERT_TRUE(r.ok());
+    dos_write(r.ax, "new");
+    dos_close(r.ax);
+    EXPECT_EQ(pc.read_file("abcdefgh.txt"), "new");
+    EXPECT_EQ(pc.read_file("abcdefghi.txt"), "nine");
+    EXPECT_EQ(pc.read_file("abcdefgh.text"), "four");
 }
