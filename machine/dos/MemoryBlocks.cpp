@@ -97,17 +97,16 @@ void fail(CpuRegs& regs, uint16_t error) {
     regs.carry = true;
 }
 
-// What a walk of the chain to the block of `es` (the segment after its MCB) found.
-enum class Found { Block, NotInChain, Destroyed };
-
-Found find_block(Machine& m, uint16_t es, Mcb& mcb) {
+// Walks the chain to the block of `es` (the segment after its MCB): 0 with its MCB in `mcb`, or
+// the DOS error of the walk (a paragraph that is no block of the chain, a chain destroyed).
+uint16_t find_block(Machine& m, uint16_t es, Mcb& mcb) {
     uint16_t segment = kFirstMcb;
     mcb = read_mcb(m, segment);
-    if (!sound(segment, mcb)) return Found::Destroyed;
+    if (!sound(segment, mcb)) return doserr::kArenaTrashed;
     for (;;) {
-        if (segment + 1 == es) return Found::Block;
-        if (mcb.type == 'Z' || segment + 1 > es) return Found::NotInChain;
-        if (!next_block(m, segment, mcb)) return Found::Destroyed;
+        if (segment + 1 == es) return 0;
+        if (mcb.type == 'Z' || segment + 1 > es) return doserr::kInvalidBlock;
+        if (!next_block(m, segment, mcb)) return doserr::kArenaTrashed;
     }
 }
 
@@ -161,14 +160,7 @@ void Dos::allocate(CpuRegs& regs) {
 
 void Dos::release(CpuRegs& regs) {
     Mcb mcb{};
-    switch (find_block(machine_, regs.es, mcb)) {
-        case Found::Destroyed:
-            return fail(regs, doserr::kArenaTrashed);
-        case Found::NotInChain:
-            return fail(regs, doserr::kInvalidBlock);
-        case Found::Block:
-            break;
-    }
+    if (const uint16_t error = find_block(machine_, regs.es, mcb)) return fail(regs, error);
     mcb.owner = 0;
     write_mcb(machine_, static_cast<uint16_t>(regs.es - 1), mcb);
     regs.carry = false;
@@ -178,14 +170,7 @@ void Dos::resize(CpuRegs& regs) {
     Machine& m = machine_;
     const uint16_t segment = static_cast<uint16_t>(regs.es - 1);
     Mcb mcb{};
-    switch (find_block(m, regs.es, mcb)) {
-        case Found::Destroyed:
-            return fail(regs, doserr::kArenaTrashed);
-        case Found::NotInChain:
-            return fail(regs, doserr::kInvalidBlock);
-        case Found::Block:
-            break;
-    }
+    if (const uint16_t error = find_block(m, regs.es, mcb)) return fail(regs, error);
     // What the block could reach: itself and the free blocks right after it.
     Mcb grown = mcb, last = mcb;
     uint16_t last_segment = segment;
