@@ -79,7 +79,10 @@ TEST(EngineLoad, OnlyADosProgramRunMapsTheEmulator) {
         maps_at_first_key({drive, "--clock=virtual", "--dos-program=" + program.string()});
     std::filesystem::remove_all(dir);
 
-    ASSERT_NE(builtin.find("z7x"), std::string::npos) << builtin;
+    // The map was read (it names the binary itself), not a message saying why it was not.
+    const std::string binary = std::filesystem::canonical(Z7X_BINARY).string();
+    ASSERT_NE(builtin.find(binary), std::string::npos) << builtin;
+    ASSERT_NE(emulated.find(binary), std::string::npos) << emulated;
     EXPECT_EQ(builtin.find("libunicorn"), std::string::npos) << builtin;
     EXPECT_NE(emulated.find("libunicorn"), std::string::npos) << emulated;
 }
