@@ -46,7 +46,7 @@ constexpr uint32_t kCarry = 1u << 0, kZero = 1u << 6, kTrap = 1u << 8, kInterrup
                    kDirection = 1u << 10, kAlignment = 1u << 18;
 constexpr uint32_t kProtectionEnable = 1u << 0;  // CR0.PE
 
-// Hooks per kind of watched instruction, whatever the image (HookRanges.h).
+// Code hooks over CLI and STI, whatever the image (HookRanges.h).
 constexpr size_t kHookRanges = 256;
 
 // What the processor raises itself, by vector, for the fault message.
@@ -124,6 +124,9 @@ struct Processor::Impl {
     std::array<bool, kConventionalPages> executable{};  // the engine may translate code there
     uint16_t stack_segment = 0, code_segment = 0;
     std::vector<uint8_t> block;  // a repeated store's bytes on their way to the board
+    // Where a repeated MOVS or STOS may begin: string_sites[a - string_sites_begin].
+    uint32_t string_sites_begin = 0;
+    std::vector<bool> string_sites;
 
     // What ended the last stretch of emulation, besides the engine's own error.
     std::exception_ptr pending;        // thrown by the machine inside a callback
@@ -195,12 +198,17 @@ struct Processor::Impl {
     // not executable (or through callbacks, by the layout), the rest (code, the PSP, DOS's
     // blocks) as plain memory. Executable pages are where the engine may have translated
     // code: a data page the processor executes from becomes a plain, executable page.
+    //
+    // The data pages are those the segment covers from its first whole page on, and the page
+    // its end falls in: that one holds the top of the segment, where the stack is, and memory
+    // past the program, which nothing executes. A page the segment begins inside holds the end
+    // of the code before it, so it stays plain.
     void map_memory(const ProgramStart& s, bool exe) {
         uint32_t data_begin = 0, data_end = 0;
         if (exe) {
             const uint32_t base = static_cast<uint32_t>(s.ss) << 4;
             data_begin = std::min((base + kPage - 1) / kPage, kConventionalPages);
-            data_end = std::min((base + 0x10000) / kPage, kConventionalPages);
+            data_end = std::min((base + 0x10000 + kPage - 1) / kPage, kConventionalPages);
         }
         const bool callbacks = layout == Layout::DataByCallbacks;
         for (uint32_t page = 0; page < kConventionalPages;) {
@@ -393,6 +401,10 @@ struct Processor::Impl {
     // instruction's own bytes, memory outside conventional memory and the board) is left to
     // the engine. The engine runs the first step of a REP inside the block before it, then
     // each further step as a block of its own, which starts at the instruction.
+    //
+    // One hook spans every site and a table tells the sites: the engine walks all block hooks
+    // at every block any of them covers, so a hook per site costs more (AUTOTEST of a Z7730
+    // with 4 MB: 7 % of all host instructions with 111 hooks) than a block that is no site.
     void watch_string_instructions(const ProgramStart& s) {
         const auto prefix = [](uint8_t b) {
             return b == 0xF2 || b == 0xF3 || b == 0x26 || b == 0x2E || b == 0x36 || b == 0x3E ||
@@ -413,17 +425,22 @@ struct Processor::Impl {
             for (const uint32_t start : starts)
                 if (sites.empty() || sites.back() < start) sites.push_back(start);
         }
-        for (const AddressRange& r : bounded_ranges(sites, kHookRanges)) {
-            uc_hook h;
-            check(api.uc_hook_add(uc, &h, UC_HOOK_BLOCK,
-                                  reinterpret_cast<void*>(&Impl::on_string_site), this, r.first,
-                                  r.last),
-                  "watch string instructions");
-        }
+        if (sites.empty()) return;
+        string_sites_begin = sites.front();
+        string_sites.assign(sites.back() - sites.front() + 1, false);
+        for (const uint32_t site : sites) string_sites[site - string_sites_begin] = true;
+        uc_hook h;
+        check(api.uc_hook_add(uc, &h, UC_HOOK_BLOCK, reinterpret_cast<void*>(&Impl::on_block), this,
+                              sites.front(), sites.back()),
+              "watch string instructions");
     }
 
-    static void on_string_site(uc_engine*, uint64_t address, uint32_t, void* user) {
+    static void on_block(uc_engine*, uint64_t address, uint32_t, void* user) {
         auto* self = static_cast<Impl*>(user);
+        const uint64_t at = address - self->string_sites_begin;
+        if (address < self->string_sites_begin || at >= self->string_sites.size() ||
+            !self->string_sites[at])
+            return;
         try {
             self->repeat_string(static_cast<uint32_t>(address));
         } catch (...) {
