@@ -126,7 +126,7 @@ struct Processor::Impl {
     std::vector<uint8_t> block;  // a repeated store's bytes on their way to the board
     // Where a repeated MOVS or STOS may begin: string_sites[a - string_sites_begin].
     uint32_t string_sites_begin = 0;
-    std::vector<bool> string_sites;
+    std::vector<uint8_t> string_sites;  // 1 at a site
 
     // What ended the last stretch of emulation, besides the engine's own error.
     std::exception_ptr pending;        // thrown by the machine inside a callback
@@ -160,8 +160,12 @@ struct Processor::Impl {
         api.uc_emu_stop(uc);
     }
 
+    // A byte of memory, read where it lives: conventional memory and the system BIOS are ours,
+    // the rest the engine's (the board's windows and ROM through their callbacks).
     uint8_t byte_at(uint32_t linear) const {
-        uint8_t b = 0;
+        if (linear < Machine::kConventionalBytes) return ram[linear];
+        if (linear >= kBiosBase && linear < kBiosBase + kBiosBytes) return bios[linear - kBiosBase];
+        uint8_t b = 0xFF;
         api.uc_mem_read(uc, linear, &b, 1);
         return b;
     }
@@ -427,8 +431,8 @@ struct Processor::Impl {
         }
         if (sites.empty()) return;
         string_sites_begin = sites.front();
-        string_sites.assign(sites.back() - sites.front() + 1, false);
-        for (const uint32_t site : sites) string_sites[site - string_sites_begin] = true;
+        string_sites.assign(sites.back() - sites.front() + 1, 0);
+        for (const uint32_t site : sites) string_sites[site - string_sites_begin] = 1;
         uc_hook h;
         check(api.uc_hook_add(uc, &h, UC_HOOK_BLOCK, reinterpret_cast<void*>(&Impl::on_block), this,
                               sites.front(), sites.back()),
@@ -439,7 +443,7 @@ struct Processor::Impl {
         auto* self = static_cast<Impl*>(user);
         const uint64_t at = address - self->string_sites_begin;
         if (address < self->string_sites_begin || at >= self->string_sites.size() ||
-            !self->string_sites[at])
+            self->string_sites[at] == 0)
             return;
         try {
             self->repeat_string(static_cast<uint32_t>(address));
