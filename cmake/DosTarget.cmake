@@ -9,29 +9,64 @@
 
 include(CheckCXXSourceCompiles)
 
-# Whether this compiler makes real-mode code (COMPILER_HEADERS: its own freestanding headers): the DOS target is built only then.
-find_program(Z7X_DOS_LD NAMES ld.bfd ld)
+# How every DOS object is compiled and every DOS executable linked, whatever the host build's own
+# options (the sanitizers, say): 386 code in 16-bit segments, 32-bit calls with arguments in
+# registers, nothing the start-up code does not provide.
+set(Z7X_DOS_CODE_OPTIONS
+  -m16 -march=i386 -mregparm=3 -fno-pic -fno-pie -fno-stack-protector -fcf-protection=none
+  -fno-asynchronous-unwind-tables -mpreferred-stack-boundary=2)
+set(Z7X_DOS_HEADER_OPTIONS -ffreestanding -nostdinc -isystem ${COMPILER_HEADERS})
+# The compiler driver links, with GNU ld (its LTO plugin) and the project's linker script only.
+set(Z7X_DOS_LINK_OPTIONS -nostdlib -static -no-pie -fuse-ld=bfd -Wl,--build-id=none)
+
+# Whether a tiny DOS program compiles and links with FLAGS (a list) on top of the DOS options.
+function(check_dos_link result flags)
+  set(CMAKE_TRY_COMPILE_TARGET_TYPE EXECUTABLE)
+  list(JOIN Z7X_DOS_CODE_OPTIONS " " code)
+  list(JOIN Z7X_DOS_HEADER_OPTIONS " " headers)
+  list(JOIN flags " " extra)
+  set(CMAKE_REQUIRED_FLAGS "${code} ${headers} ${extra}")
+  # --require-defined: a link that cannot read the objects' code (no LTO plugin) fails.
+  set(CMAKE_REQUIRED_LINK_OPTIONS ${Z7X_DOS_LINK_OPTIONS} -Wl,--require-defined=_start
+    -Wl,--no-undefined)
+  check_cxx_source_compiles("#include <stdint.h>
+    __attribute__((noinline)) static uint16_t twice(uint16_t v) { return v * 2; }
+    extern \"C\" uint16_t _start(uint16_t v) { return twice(v); }" ${result})
+endfunction()
+
+# Whether this compiler makes and links real-mode code (COMPILER_HEADERS: its own freestanding
+# headers): the DOS target is built only then.
 set(Z7X_DOS_SUPPORTED OFF)
-if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND Z7X_DOS_LD)
-  set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
-  set(CMAKE_REQUIRED_FLAGS "-m16 -march=i386 -ffreestanding -nostdinc -isystem ${COMPILER_HEADERS}")
-  check_cxx_source_compiles("#include <stdint.h>\nint f(uint16_t p) { return p; }"
-    Z7X_COMPILER_HAS_M16)
-  unset(CMAKE_REQUIRED_FLAGS)
-  unset(CMAKE_TRY_COMPILE_TARGET_TYPE)
-  if(Z7X_COMPILER_HAS_M16)
+set(Z7X_DOS_LTO OFF)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  check_dos_link(Z7X_COMPILER_LINKS_M16 "")
+  if(Z7X_COMPILER_LINKS_M16)
     set(Z7X_DOS_SUPPORTED ON)
     enable_language(ASM)
+    check_dos_link(Z7X_COMPILER_LINKS_M16_LTO "-flto;-flto-partition=one")
+    set(Z7X_DOS_LTO ${Z7X_COMPILER_LINKS_M16_LTO})
   endif()
 endif()
 if(NOT Z7X_DOS_SUPPORTED)
-  message(STATUS "The compiler does not make real-mode code (-m16): the DOS executables are not built")
+  message(STATUS "The compiler does not make real-mode code (-m16) or GNU ld cannot link it: the DOS executables are not built")
+elseif(NOT Z7X_DOS_LTO)
+  message(STATUS "The compiler or GNU ld has no link-time optimisation (LTO plugin): the DOS executables are linked without it, larger and slower")
 endif()
 
+# Link-time optimisation: the program reaches ports and memory through small primitives of
+# their own file (PlatformDos.cpp), called per byte from the pattern and register-test loops;
+# only the linker can inline them. One partition: the whole program is small, and one
+# partition places and inlines it the same way whatever the number of processors.
+set(Z7X_DOS_LTO_OPTIONS "")
+if(Z7X_DOS_LTO)
+  set(Z7X_DOS_LTO_OPTIONS -flto -flto-partition=one)
+endif()
+
+# Optimisation: OPTIMIZE_CHOICE
+set(Z7X_DOS_OPTIMIZE -Os)
+
 set(Z7X_DOS_COMPILE_OPTIONS
-  -m16 -march=i386 -ffreestanding -nostdinc -isystem ${COMPILER_HEADERS}
-  -Os -mregparm=3 -fno-pic -fno-pie -fno-stack-protector -fcf-protection=none
-  -fno-asynchronous-unwind-tables -mpreferred-stack-boundary=2
+  ${Z7X_DOS_CODE_OPTIONS} ${Z7X_DOS_HEADER_OPTIONS} ${Z7X_DOS_OPTIMIZE} ${Z7X_DOS_LTO_OPTIONS}
   "$<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions;-fno-rtti;-fno-threadsafe-statics;-fno-use-cxa-atexit>"
   -Wall -Wextra -Werror)
 
@@ -47,10 +82,15 @@ function(add_dos_objects target)
   set_property(TARGET ${target} PROPERTY INCLUDE_DIRECTORIES ${CMAKE_SOURCE_DIR}/src)
 endfunction()
 
-# The link command of a DOS executable from object files.
+# The link command of a DOS executable from object files: the compiler driver, which with LTO
+# compiles the whole program here (with the same options and warnings as each file), then GNU
+# ld with the linker script, which refuses what does not fit its segments, orphan sections and
+# undefined symbols.
 function(dos_link_command variable output map)
-  set(${variable} ${Z7X_DOS_LD} -m elf_i386 -T ${Z7X_DOS_LINKER_SCRIPT} --orphan-handling=error
-      --no-undefined -Map=${map} -o ${output} ${ARGN} PARENT_SCOPE)
+  set(${variable} ${CMAKE_CXX_COMPILER} ${Z7X_DOS_CODE_OPTIONS} ${Z7X_DOS_OPTIMIZE}
+      ${Z7X_DOS_LTO_OPTIONS} -Wall -Wextra -Werror ${Z7X_DOS_LINK_OPTIONS}
+      -Wl,-T,${Z7X_DOS_LINKER_SCRIPT} -Wl,--orphan-handling=error -Wl,--no-undefined
+      -Wl,-Map=${map} -o ${output} ${ARGN} PARENT_SCOPE)
 endfunction()
 
 function(add_dos_executable target exe)
