@@ -62,8 +62,29 @@ if(Z7X_DOS_LTO)
   set(Z7X_DOS_LTO_OPTIONS -flto -flto-partition=one)
 endif()
 
-# Optimisation: OPTIMIZE_CHOICE
+# Optimisation: -Os, and -O2 for the files where the AUTOTEST spends its time (the pattern
+# loops, the port and memory primitives, the string, console and checksum loops). GCC keeps each
+# function's level through link-time optimisation. Measured on Z7X.EXE (20 December 2026, GCC 12,
+# the AUTOTEST of a Z7730 with 4 MB on the emulated 386; host instructions by callgrind):
+#
+#                            code bytes   guest instructions   stack stores / loads   host
+#   per file, -Os (before)       43,648              14.27 M          3.09 / 3.69 M   6.57 G
+#   LTO, -Os                     38,976               8.84 M          1.63 / 2.37 M   4.28 G
+#   LTO, -O2 for these files     41,216               8.26 M          1.39 / 1.80 M   2.78 G
+#   LTO, -O2 everywhere          55,168               8.13 M          1.30 / 1.76 M   3.26 G
+#
+# -O2 everywhere saves 1.6% more guest instructions for 14 KB more code (10 KB of the 64 KB code
+# segment left, and 14 KB more of the user's conventional memory taken); these five files get
+# most of its gain for 2 KB and leave 24 KB for the program to grow. (The host figures also move with where the code lands: which
+# hot loops share a page or an engine hook range with other code.)
 set(Z7X_DOS_OPTIMIZE -Os)
+set(Z7X_DOS_SPEED_SOURCES
+  ${CMAKE_SOURCE_DIR}/src/modetest/PATTERNS.cpp ${CMAKE_SOURCE_DIR}/src/platform/dos/PlatformDos.cpp
+  ${CMAKE_SOURCE_DIR}/src/runtime/CSTRING.cpp ${CMAKE_SOURCE_DIR}/src/runtime/CONSOLE.cpp
+  ${CMAKE_SOURCE_DIR}/src/maintest/CHECKSUM.cpp)
+# Only where a DOS object library compiles them: the host build compiles the same files its own way.
+set_property(SOURCE ${Z7X_DOS_SPEED_SOURCES} APPEND PROPERTY COMPILE_OPTIONS
+  "$<$<BOOL:$<TARGET_PROPERTY:Z7X_DOS_OBJECTS>>:-O2>")
 
 set(Z7X_DOS_COMPILE_OPTIONS
   ${Z7X_DOS_CODE_OPTIONS} ${Z7X_DOS_HEADER_OPTIONS} ${Z7X_DOS_OPTIMIZE} ${Z7X_DOS_LTO_OPTIONS}
@@ -80,6 +101,7 @@ function(add_dos_objects target)
   add_library(${target} OBJECT ${ARGN})
   set_property(TARGET ${target} PROPERTY COMPILE_OPTIONS ${Z7X_DOS_COMPILE_OPTIONS})
   set_property(TARGET ${target} PROPERTY INCLUDE_DIRECTORIES ${CMAKE_SOURCE_DIR}/src)
+  set_property(TARGET ${target} PROPERTY Z7X_DOS_OBJECTS ON)
 endfunction()
 
 # The link command of a DOS executable from object files: the compiler driver, which with LTO
