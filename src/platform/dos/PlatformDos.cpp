@@ -117,8 +117,8 @@ static_assert(offsetof(INTREGS, bp) == 12 && offsetof(INTREGS, es) == 14);
 static_assert(offsetof(INTREGS, ds) == 16);
 static_assert(offsetof(INTREGS, cflag) == 20 && offsetof(INTREGS, zflag) == 24);
 
-// Arguments on the stack, whatever the rest of the program passes in registers.
-extern "C" __attribute__((regparm(0))) void DosInterrupt(uint32_t vector, INTREGS* regs);
+// The vector in EAX, regs in EDX.
+extern "C" __attribute__((regparm(2))) void DosInterrupt(uint32_t vector, INTREGS* regs);
 
 void CallInterrupt(int vector, INTREGS* regs) {
     DosInterrupt((uint8_t)vector, regs);

@@ -78,11 +78,20 @@ _start:
 1:  hlt
     jmp     1b
 
-// void DosInterrupt(uint32_t vector, INTREGS* regs)
+// void DosInterrupt(uint32_t vector, INTREGS* regs), vector in EAX (0-255), regs in EDX
 //
 // Loads AX, BX, CX, DX, SI, DI, BP, ES and DS from *regs, executes INT vector, and stores the
 // nine registers, the carry flag and the zero flag back. The offsets below are those of
 // struct INTREGS; PlatformDos.cpp asserts them.
+//
+// Every data access counts on an emulated processor, so the registers travel in pairs: each
+// neighbouring pair of 16-bit fields is one 32-bit load before the interrupt and one 32-bit
+// store after it, the high half split off or put in place by a shift. The stub is reached by
+// a jump through AX and jumps back to a fixed label, so no address goes through the stack;
+// the caller's AX waits in EAX's upper half until the stub moves it down. What lives across
+// the interrupt is on the stack above SP (a BIOS may change any register it does not return):
+// EBX, ESI, EDI and EBP, which the compiled code keeps, and regs. ES and DS come back as SS,
+// the program's data segment.
     .set    R_AX, 0
     .set    R_BX, 2
     .set    R_CX, 4
@@ -94,74 +103,85 @@ _start:
     .set    R_DS, 16
     .set    R_CFLAG, 20
     .set    R_ZFLAG, 24
+    .set    STUB_BYTES, 9
 
     .text
     .globl  DosInterrupt
 DosInterrupt:
-    pushl   %ebp
     pushl   %ebx
     pushl   %esi
     pushl   %edi
-    pushw   %es
-    // Stack: es 0, edi 2, esi 6, ebx 10, ebp 14, return 18, vector 22, regs 26.
-    movzbl  22(%esp), %eax
-    leal    IntStubs(,%eax,4), %eax
-    pushl   %eax                    // the stub's address; regs now at 30(%esp)
-    movl    30(%esp), %esi
-    movw    R_ES(%esi), %es
-    movw    R_AX(%esi), %ax
-    movw    R_BX(%esi), %bx
-    movw    R_CX(%esi), %cx
-    movw    R_DX(%esi), %dx
-    movw    R_DI(%esi), %di
-    movw    R_BP(%esi), %bp
-    pushw   R_DS(%esi)
-    movw    R_SI(%esi), %si
-    popw    %ds
-    calll   *%ss:(%esp)             // the stub: INT vector, return
+    pushl   %ebp
+    pushl   %edx                    // regs, for the results
+    leal    IntStubs(%eax,%eax,8), %ecx  // the vector's stub: STUB_BYTES apart
+    movl    R_AX(%edx), %ebx        // BX:AX
+    movl    %ebx, %eax
+    shll    $16, %eax
+    movw    %cx, %ax                // AX:stub
+    shrl    $16, %ebx
+    movl    R_SI(%edx), %esi        // DI:SI
+    movl    %esi, %edi
+    shrl    $16, %edi
+    movl    R_BP(%edx), %ebp        // ES:BP
+    movl    %ebp, %ecx
+    shrl    $16, %ecx
+    movw    %cx, %es
+    movl    R_CX(%edx), %ecx        // DX:CX
+    movw    R_DS(%edx), %ds         // the last access through DS
+    movl    %ecx, %edx
+    shrl    $16, %edx
+    jmpw    *%ax
 
-    pushfw
-    pushw   %ds
-    pushw   %ss                     // SS is the program's data segment
-    popw    %ds
-    pushl   %esi
-    // Stack: esi 0, ds 4, flags 6, stub 8, es 12, ... regs 38.
-    movl    38(%esp), %esi
-    movw    %ax, R_AX(%esi)
-    movw    %bx, R_BX(%esi)
-    movw    %cx, R_CX(%esi)
-    movw    %dx, R_DX(%esi)
-    popl    %eax
-    movw    %ax, R_SI(%esi)
-    movw    %di, R_DI(%esi)
-    movw    %bp, R_BP(%esi)
-    movw    %es, R_ES(%esi)
-    popw    %ax
-    movw    %ax, R_DS(%esi)
-    popw    %ax                     // the flags the interrupt returned
-    movzwl  %ax, %eax
-    movl    %eax, %edx
-    andl    $1, %edx                // CF is bit 0
-    movl    %edx, R_CFLAG(%esi)
-    shrl    $6, %eax                // ZF is bit 6
-    andl    $1, %eax
-    movl    %eax, R_ZFLAG(%esi)
-    addl    $4, %esp                // the stub's address
-    popw    %es
+.Lreturned:
+    // FS is the compiled code's scratch segment register: it holds AX while AL and AH take the
+    // carry and zero flags, before any instruction changes them.
+    movw    %ax, %fs
+    setc    %al
+    setz    %ah
+    cld                             // compiled code expects the direction flag clear
+    shll    $16, %edx
+    movw    %cx, %dx                // DX:CX
+    movw    %es, %cx
+    shll    $16, %ecx
+    movw    %bp, %cx                // ES:BP
+    shll    $16, %edi
+    movw    %si, %di                // DI:SI
+    shll    $16, %ebx
+    movw    %fs, %bx                // BX:AX
+    movw    %ds, %bp
+    movw    %ss, %si                // SS is the program's data segment
+    movw    %si, %ds
+    movw    %si, %es
+    popl    %esi                    // regs
+    movl    %ebx, R_AX(%esi)
+    movl    %edx, R_CX(%esi)
+    movl    %edi, R_SI(%esi)
+    movl    %ecx, R_BP(%esi)
+    movw    %bp, R_DS(%esi)
+    movzbl  %al, %ecx
+    movl    %ecx, R_CFLAG(%esi)
+    movzbl  %ah, %ecx
+    movl    %ecx, R_ZFLAG(%esi)
+    popl    %ebp
     popl    %edi
     popl    %esi
     popl    %ebx
-    popl    %ebp
     retl
 
-// One four-byte stub per vector: INT n (always the two-byte form, also for 3), RETL.
-    .p2align 2
+// One stub per vector: the caller's AX down from EAX's upper half, INT n (always the two-byte
+// form, also for 3), and a jump back (always the three-byte form, so that every stub has the
+// same size).
 IntStubs:
     .set    vector, 0
     .rept   256
+    shrl    $16, %eax
     .byte   0xCD, vector
-    retl
+    .byte   0xE9
+    .word   .Lreturned - (. + 2)
     .set    vector, vector + 1
     .endr
+    .if     . - IntStubs != 256 * STUB_BYTES
+    .error  "an interrupt stub is not STUB_BYTES long"
+    .endif
 
     .section .note.GNU-stack, "", @progbits
