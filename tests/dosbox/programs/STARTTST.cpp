@@ -35,12 +35,17 @@ void Print(const char* s) {
     CallInterrupt(0x21, &regs);
 }
 
+int AppendHex(char* line, int n, unsigned value) {
+    for (int shift = 12; shift >= 0; shift -= 4)
+        line[n++] = "0123456789ABCDEF"[(value >> shift) & 15];
+    return n;
+}
+
 void PrintHex(const char* label, unsigned value) {
     char line[40];
     int n = 0;
     for (; label[n]; n++) line[n] = label[n];
-    for (int shift = 12; shift >= 0; shift -= 4)
-        line[n++] = "0123456789ABCDEF"[(value >> shift) & 15];
+    n = AppendHex(line, n, value);
     line[n++] = '\r';
     line[n++] = '\n';
     line[n] = 0;
@@ -77,6 +82,87 @@ int Classify(int i) {
 }
 
 int (*const gClassify)(int) = Classify;
+
+// An interrupt handler that moves each register it is given to the next one and returns the
+// carry and zero flags of the AX it was given: AX = BX, BX = CX, CX = DX, DX = SI, SI = DI,
+// DI = BP, BP = ES, ES = DS, DS = AX, FLAGS = (AX & 41h) | 202h.
+extern "C" void RotateHandler();
+asm(".pushsection .text\n"
+    "RotateHandler:\n"
+    "    pushw %ds\n"
+    "    pushw %ax\n"
+    "    andw $0x0041, %ax\n"
+    "    orw $0x0202, %ax\n"
+    "    pushw %ax\n"
+    "    movw %bx, %ax\n"
+    "    movw %cx, %bx\n"
+    "    movw %dx, %cx\n"
+    "    movw %si, %dx\n"
+    "    movw %di, %si\n"
+    "    movw %bp, %di\n"
+    "    movw %es, %bp\n"
+    "    popfw\n"
+    "    popw %ds\n"
+    "    popw %es\n"
+    "    lretw $2\n"
+    ".popsection");
+
+constexpr int kRotateVector = 0x66;  // one of the vectors DOS leaves to programs
+
+// Each of the nine registers into the handler and back, with each pair of flags: one line of
+// AX BX CX DX SI DI BP ES DS, carry, zero.
+void RotateRegisters() {
+    uint16_t cs;
+    asm("movw %%cs, %0" : "=r"(cs));
+    INTREGS old = {};
+    old.ax = 0x3500 | kRotateVector;
+    CallInterrupt(0x21, &old);
+    INTREGS set = {};
+    set.ax = 0x2500 | kRotateVector;
+    set.ds = cs;
+    set.dx = (uint16_t)(uintptr_t)&RotateHandler;
+    CallInterrupt(0x21, &set);
+    static const uint16_t kFlagBits[] = {0x00, 0x01, 0x40, 0x41};
+    for (uint16_t bits : kFlagBits) {
+        INTREGS r = {};
+        r.ax = (uint16_t)(0x1100 | bits);
+        r.bx = 0x2222;
+        r.cx = 0x3333;
+        r.dx = 0x4444;
+        r.si = 0x5555;
+        r.di = 0x6666;
+        r.bp = 0x7777;
+        r.es = 0x8888;
+        r.ds = 0x9999;
+        CallInterrupt(kRotateVector, &r);
+        const unsigned out[] = {r.ax,
+                                r.bx,
+                                r.cx,
+                                r.dx,
+                                r.si,
+                                r.di,
+                                r.bp,
+                                r.es,
+                                r.ds,
+                                (unsigned)r.cflag,
+                                (unsigned)r.zflag};
+        char line[80] = "rotate";
+        int n = 6;
+        for (unsigned v : out) {
+            line[n++] = ' ';
+            n = AppendHex(line, n, v);
+        }
+        line[n++] = '\r';
+        line[n++] = '\n';
+        line[n] = 0;
+        Print(line);
+    }
+    INTREGS back = {};
+    back.ax = 0x2500 | kRotateVector;
+    back.ds = old.es;
+    back.dx = old.bx;
+    CallInterrupt(0x21, &back);
+}
 
 }  // namespace
 
@@ -116,6 +202,8 @@ void DosMain(int argc, unsigned char** argv) {
     CallInterrupt(0x10, &regs);
     PrintHex("font segment nonzero ", (unsigned)(regs.es != 0));
     PrintHex("font height ", regs.cx);
+
+    RotateRegisters();
 
     // Memory outside the program: the BIOS data area and the text page.
     PrintHex("crtc port ", MemReadW(0x0040, 0x0063));
