@@ -5,7 +5,7 @@ Each run starts z7x on a pseudo-terminal of 80 x 25 (TERM=xterm-256color, a fres
 and stops the clock when the output holds the main menu's last item; the processor time the
 process used up to then is read from /proc. Prints min and median of both.
 
-Usage: bench/first_frame.py [Z7X-BINARY] [RUNS]   (defaults: build/z7x, 7 runs)
+Usage: bench/first_frame.py [Z7X-BINARY|BUILD-FOLDER] [RUNS]   (defaults: build/z7x, 7 runs)
 """
 import fcntl
 import os
@@ -21,6 +21,10 @@ import time
 
 binary = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), '..', 'build', 'z7x')
 runs = int(sys.argv[2]) if len(sys.argv) > 2 else 7
+if os.path.isdir(binary):  # the build folder, as the other benches take it
+    binary = os.path.join(binary, 'z7x')
+if not (os.path.isfile(binary) and os.access(binary, os.X_OK)):
+    sys.exit(f'first_frame.py: no z7x binary at {binary} (build it first)')
 drive = tempfile.mkdtemp()
 env = dict(os.environ, TERM='xterm-256color')
 walls, cpus = [], []
