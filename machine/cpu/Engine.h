@@ -15,7 +15,7 @@ namespace z7x {
     X(uc_version) X(uc_open) X(uc_close) X(uc_ctl) X(uc_strerror) X(uc_emu_start)            \
     X(uc_emu_stop) X(uc_hook_add) X(uc_hook_del) X(uc_mem_map_ptr) X(uc_mem_unmap)           \
     X(uc_mmio_map) X(uc_mem_protect) X(uc_mem_read) X(uc_mem_write) X(uc_reg_read)           \
-    X(uc_reg_write) X(uc_reg_read_batch)
+    X(uc_reg_write) X(uc_reg_read_batch) X(uc_reg_write_batch)
 // clang-format on
 
 struct Engine {

@@ -467,15 +467,23 @@ struct Processor::Impl {
         const auto op = decode_repeated_string(
             ram + at, std::min<uint32_t>(8, Machine::kConventionalBytes - at));
         if (!op) return;
-        enum { Cx, Si, Di, Ax, Flags, Es, Cs, Ss, Ds, Fs, Gs, Sp, Cr0, kCount };
-        static constexpr int kRegs[kCount] = {
-            UC_X86_REG_CX, UC_X86_REG_SI, UC_X86_REG_DI, UC_X86_REG_EAX, UC_X86_REG_EFLAGS,
-            UC_X86_REG_ES, UC_X86_REG_CS, UC_X86_REG_SS, UC_X86_REG_DS,  UC_X86_REG_FS,
-            UC_X86_REG_GS, UC_X86_REG_SP, UC_X86_REG_CR0};
+        // Only the registers this instruction uses: every one read costs the engine a call.
+        enum { Cx, Di, Flags, Es, Ss, Sp, Cr0, Si, Source, kCount, Ax = Si };
+        static constexpr int kSegment[] = {UC_X86_REG_ES, UC_X86_REG_CS, UC_X86_REG_SS,
+                                           UC_X86_REG_DS, UC_X86_REG_FS, UC_X86_REG_GS};
+        int regs[kCount] = {UC_X86_REG_CX, UC_X86_REG_DI, UC_X86_REG_EFLAGS, UC_X86_REG_ES,
+                            UC_X86_REG_SS, UC_X86_REG_SP, UC_X86_REG_CR0};
+        int count = Si;
+        if (op->move) {
+            regs[count++] = UC_X86_REG_SI;
+            regs[count++] = kSegment[static_cast<int>(op->source)];
+        } else {
+            regs[count++] = UC_X86_REG_EAX;
+        }
         std::array<uint64_t, kCount> r{};
         std::array<void*, kCount> ptrs;
         for (int i = 0; i < kCount; ++i) ptrs[i] = &r[i];
-        api.uc_reg_read_batch(uc, const_cast<int*>(kRegs), ptrs.data(), kCount);
+        api.uc_reg_read_batch(uc, regs, ptrs.data(), count);
         const auto w = [&](int i) { return static_cast<uint16_t>(r[i]); };
         if ((r[Flags] & kDirection) || (r[Cr0] & kProtectionEnable) || w(Cx) == 0) return;
         const uint32_t bytes = uint32_t{w(Cx)} * op->element;
@@ -486,9 +494,8 @@ struct Processor::Impl {
         if (overlap(dst, bytes, at, op->length)) return;
         Board& board = machine.board();
         if (op->move) {
-            static constexpr int kSource[] = {Es, Cs, Ss, Ds, Fs, Gs};
             if (w(Si) + bytes > 0x10000) return;
-            const uint32_t src = real_address(w(kSource[static_cast<int>(op->source)]), w(Si));
+            const uint32_t src = real_address(w(Source), w(Si));
             if (in_ram(src, bytes) && in_ram(dst, bytes) && !overlap(src, bytes, dst, bytes)) {
                 std::memcpy(ram + dst, ram + src, bytes);
                 forget_code(dst, bytes);
@@ -500,7 +507,6 @@ struct Processor::Impl {
             } else {
                 return;
             }
-            set_reg(UC_X86_REG_SI, static_cast<uint16_t>(w(Si) + bytes));
         } else {
             const auto fill = [&](uint8_t* to) {
                 for (uint32_t i = 0; i < bytes; ++i)
@@ -517,8 +523,12 @@ struct Processor::Impl {
                 return;
             }
         }
-        set_reg(UC_X86_REG_DI, static_cast<uint16_t>(w(Di) + bytes));
-        set_reg(UC_X86_REG_CX, 0);
+        // CX, DI and SI as the last step leaves them, in one call.
+        static constexpr int kAfter[] = {UC_X86_REG_CX, UC_X86_REG_DI, UC_X86_REG_SI};
+        uint64_t after[] = {0, static_cast<uint16_t>(w(Di) + bytes),
+                            static_cast<uint16_t>(w(Si) + bytes)};
+        void* after_ptrs[] = {&after[0], &after[1], &after[2]};
+        api.uc_reg_write_batch(uc, const_cast<int*>(kAfter), after_ptrs, op->move ? 3 : 2);
     }
 
     // Memory written behind the engine's back: code it translated from there is stale. (Asking
