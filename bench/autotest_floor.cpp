@@ -236,7 +236,7 @@ int main(int argc, char** argv) {
             machine.bios().set_mode(depth.mode);
         auto& memory = machine.board().vram();
         if (depth.mode != 0x03)
-            for (size_t i = 0; i < memory.size(); ++i) memory[i] = uint8_t(i * 13 + (i >> 11));
+            for (size_t i = 0; i < memory.size(); ++i) memory.set(i, uint8_t(i * 13 + (i >> 11)));
         std::vector<double> a, b, r;
         for (int i = 0; i < reps; ++i) {
             const Clock::time_point start = Clock::now();

@@ -21,7 +21,7 @@ z7x::Machine& machine_in_mode(int mode) {
         machine.bios().set_mode(mode);
     // Something other than a cleared screen to decode.
     auto& vram = machine.board().vram();
-    for (size_t i = 0; i < vram.size(); ++i) vram[i] = static_cast<uint8_t>(i * 13 + (i >> 11));
+    for (size_t i = 0; i < vram.size(); ++i) vram.set(i, static_cast<uint8_t>(i * 13 + (i >> 11)));
     return machine;
 }
 

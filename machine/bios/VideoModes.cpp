@@ -294,7 +294,7 @@ void VideoBios::load_dac(const ModeInfo& info) {
 void VideoBios::clear_memory(const ModeInfo& info) {
     auto& vram = machine_.board().vram();
     if (info.kind != ModeKind::Text) {
-        std::fill(vram.begin(), vram.end(), 0);
+        vram.zero();
         return;
     }
     // As a BIOS clears a text mode: 16 K words of blank cells through the 32 KB text window,
@@ -304,8 +304,8 @@ void VideoBios::clear_memory(const ModeInfo& info) {
     static_assert(std::endian::native == std::endian::little, "plane words are little-endian");
     constexpr uint64_t kKeepPlanes = 0xFFFF0000FFFF0000, kBlankCells = 0x0000072000000720;
     constexpr size_t kTextOffsets = 0x4000;
-    uint8_t* bytes = vram.data();
     const size_t words = std::min(vram.size() / 4, kTextOffsets) / 2;
+    uint8_t* bytes = vram.writable(0, 8 * words);
     for (size_t i = 0; i < words; ++i) {
         uint64_t planes;
         std::memcpy(&planes, bytes + 8 * i, 8);
@@ -323,7 +323,7 @@ void VideoBios::load_text_font(const ModeInfo& info) {
         for (int line = 0; line < 32; ++line) {
             size_t byte = 4 * static_cast<size_t>(c * 32 + line) + 2;
             if (byte < vram.size())
-                vram[byte] = line < info.char_height ? font[c * info.char_height + line] : 0;
+                vram.set(byte, line < info.char_height ? font[c * info.char_height + line] : 0);
         }
 }
 

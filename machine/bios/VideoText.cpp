@@ -124,7 +124,9 @@ void VideoBios::set_active_page(int page) {
 void VideoBios::put_pixel(int x, int y, uint8_t colour) {
     if (x < 0 || y < 0 || x >= mode_.width || y >= mode_.height) return;
     auto& vram = machine_.board().vram();
-    auto at = [&vram](size_t i) -> uint8_t* { return i < vram.size() ? &vram[i] : nullptr; };
+    auto at = [&vram](size_t i) -> uint8_t* {
+        return i < vram.size() ? vram.writable(i, 1) : nullptr;
+    };
     bool xor_mode = (colour & 0x80) != 0;
     switch (mode_.kind) {
         case ModeKind::Cga4:
@@ -164,17 +166,17 @@ void VideoBios::put_pixel(int x, int y, uint8_t colour) {
             size_t i = static_cast<size_t>(y) * mode_.pitch + x * bytes;
             if (i + bytes > vram.size()) return;
             if (bytes == 3) {
-                vram[i] = rgb[2];
-                vram[i + 1] = rgb[1];
-                vram[i + 2] = rgb[0];
+                vram.set(i, rgb[2]);
+                vram.set(i + 1, rgb[1]);
+                vram.set(i + 2, rgb[0]);
             } else {
                 uint16_t v = mode_.bpp == 15
                                  ? static_cast<uint16_t>(((rgb[0] >> 3) << 10) |
                                                          ((rgb[1] >> 3) << 5) | (rgb[2] >> 3))
                                  : static_cast<uint16_t>(((rgb[0] >> 3) << 11) |
                                                          ((rgb[1] >> 2) << 5) | (rgb[2] >> 3));
-                vram[i] = static_cast<uint8_t>(v);
-                vram[i + 1] = static_cast<uint8_t>(v >> 8);
+                vram.set(i, static_cast<uint8_t>(v));
+                vram.set(i + 1, static_cast<uint8_t>(v >> 8));
             }
             break;
         }
@@ -299,7 +301,7 @@ void VideoBios::draw_glyph(uint8_t ch, int row, int col, uint8_t colour) {
             mode_.kind == ModeKind::Direct ? cell_line(y0, col, col)->bytes / 8 : 0;
         for (int line = 0; line < h; ++line) {
             const CellLine at = *cell_line(y0 + line, col, col);
-            uint8_t* cell = &vram[at.first];
+            uint8_t* cell = vram.writable(at.first, at.bytes);
             const uint8_t bits = font[ch * h + line];
             switch (mode_.kind) {
                 case ModeKind::Planar:
@@ -361,8 +363,8 @@ void VideoBios::write_char(uint8_t ch, uint8_t attr, int count, int page, bool k
             uint32_t b = cell_byte(page, row, col);
             auto& vram = machine_.board().vram();
             if (b + 1 >= vram.size()) return;
-            vram[b] = ch;
-            if (!keep_attr) vram[b + 1] = attr;
+            vram.set(b, ch);
+            if (!keep_attr) vram.set(b + 1, attr);
         }
         if (++col >= mode_.cols) {
             col = 0;
@@ -391,8 +393,7 @@ void VideoBios::fill_cells(int top, int left, int bottom, int right, uint8_t att
                     const CellLine at = *cell_line(y, left, right);
                     for (int cell = 0; cell < at.count; ++cell)
                         std::copy_n(fill.begin(), at.bytes,
-                                    vram.begin() + static_cast<std::ptrdiff_t>(
-                                                       at.first + size_t(cell) * at.stride));
+                                    vram.writable(at.first + size_t(cell) * at.stride, at.bytes));
                 }
                 continue;
             }
@@ -405,8 +406,8 @@ void VideoBios::fill_cells(int top, int left, int bottom, int right, uint8_t att
         for (int col = left; col <= right; ++col) {
             uint32_t b = cell_byte(page, row, col);
             if (b + 1 >= vram.size()) return;
-            vram[b] = 0x20;
-            vram[b + 1] = attr;
+            vram.set(b, 0x20);
+            vram.set(b + 1, attr);
         }
     }
 }
@@ -422,17 +423,12 @@ void VideoBios::copy_cell_row(int from, int to, int left, int right, int page) {
                 const CellLine src = *cell_line(from * h + line, left, right);
                 const CellLine dst = *cell_line(to * h + line, left, right);
                 if (src.stride == src.bytes) {  // the cells side by side: the line at once
-                    std::copy_n(vram.begin() + static_cast<std::ptrdiff_t>(src.first),
-                                src.count * src.bytes,
-                                vram.begin() + static_cast<std::ptrdiff_t>(dst.first));
+                    vram.move(src.first, dst.first, size_t(src.count) * src.bytes);
                     continue;
                 }
                 for (int cell = 0; cell < src.count; ++cell)
-                    std::copy_n(vram.begin() + static_cast<std::ptrdiff_t>(
-                                                   src.first + size_t(cell) * src.stride),
-                                src.bytes,
-                                vram.begin() + static_cast<std::ptrdiff_t>(
-                                                   dst.first + size_t(cell) * dst.stride));
+                    vram.move(src.first + size_t(cell) * src.stride,
+                              dst.first + size_t(cell) * dst.stride, src.bytes);
             }
             return;
         }
@@ -445,7 +441,7 @@ void VideoBios::copy_cell_row(int from, int to, int left, int right, int page) {
                     size_t src = static_cast<size_t>(from * h + line) * mode_.pitch + x * bytes;
                     size_t dst = static_cast<size_t>(to * h + line) * mode_.pitch + x * bytes;
                     if (src + bytes > vram.size() || dst + bytes > vram.size()) return;
-                    std::copy_n(vram.begin() + src, bytes, vram.begin() + dst);
+                    vram.move(src, dst, bytes);
                 } else {
                     put_pixel(x, to * h + line, get_pixel(x, from * h + line));
                 }
@@ -456,8 +452,8 @@ void VideoBios::copy_cell_row(int from, int to, int left, int right, int page) {
     for (int col = left; col <= right; ++col) {
         uint32_t s = cell_byte(page, from, col), d = cell_byte(page, to, col);
         if (s + 1 >= vram.size() || d + 1 >= vram.size()) return;
-        vram[d] = vram[s];
-        vram[d + 1] = vram[s + 1];
+        vram.set(d, vram[s]);
+        vram.set(d + 1, vram[s + 1]);
     }
 }
 
@@ -522,8 +518,7 @@ void VideoBios::teletype(uint8_t ch, uint8_t colour) {
 void VideoBios::clear_screen(uint8_t attr) {
     int page = mode_.graphics() ? 0 : active_page();
     if (mode_.graphics()) {
-        auto& vram = machine_.board().vram();
-        std::fill(vram.begin(), vram.end(), 0);
+        machine_.board().vram().zero();
     } else {
         fill_cells(0, 0, mode_.rows - 1, mode_.cols - 1, attr, page);
     }

@@ -59,7 +59,8 @@ void Board::vga_power_on() {
     }
     const uint8_t* font = font_data(16);
     for (unsigned c = 0; c < 256; ++c)
-        for (unsigned row = 0; row < 16; ++row) vram_[4 * (c * 32 + row) + 2] = font[c * 16 + row];
+        for (unsigned row = 0; row < 16; ++row)
+            vram_.set(4 * (c * 32 + row) + 2, font[c * 16 + row]);
 }
 
 void Board::apply_faults(const BoardConfig& config) {

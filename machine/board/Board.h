@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "machine/board/RegisterFile.h"
-#include "machine/board/ZeroedBytes.h"
+#include "machine/board/TrackedBytes.h"
 
 namespace z7x {
 
@@ -101,9 +101,10 @@ class Board {
     uint8_t synth_n() const { return synth_n_; }
     uint8_t synth_mp() const { return synth_mp_; }
 
-    // The board's memory (its size never changes), byte 4 * o + p is byte o of plane p.
-    ZeroedBytes& vram() { return vram_; }
-    const ZeroedBytes& vram() const { return vram_; }
+    // The board's memory (its size never changes), byte 4 * o + p is byte o of plane p. Its
+    // writers mark what they change, so that a clear zeroes only that.
+    TrackedBytes& vram() { return vram_; }
+    const TrackedBytes& vram() const { return vram_; }
     const std::vector<uint8_t>& rom() const { return rom_; }
     // Offset in segment C000h of the 8x8, 8x14 and 8x16 fonts of the board's own ROM; 0 for
     // another height.
@@ -163,7 +164,7 @@ class Board {
     uint8_t fault_mask(uint32_t byte) const;
 
     ChipModel chip_;
-    ZeroedBytes vram_;
+    TrackedBytes vram_;
     std::vector<uint8_t> rom_;
     bool rom_mapped_ = true;
     std::array<std::array<uint8_t, 3>, 256> dac_{};

@@ -66,8 +66,10 @@ void Board::update_map_mask() {
     direct_.base = nullptr;
     direct_.limit = 0;
     if (write_path_ == WritePath::Linear && map_mask_ == 0x0F && write_bank_ < vram_.size()) {
-        direct_.base = vram_.data() + write_bank_;
         direct_.limit = std::min<uint32_t>(window_size_, vram_size() - write_bank_);
+        direct_.base = vram_.pin(write_bank_, direct_.limit);
+    } else {
+        vram_.pin(0, 0);
     }
 }
 
@@ -164,14 +166,14 @@ void Board::vram_write(uint32_t window_offset, uint8_t value) {
     // The common cases first: plain byte stores in packed and planar modes.
     if (write_path_ == WritePath::Linear) {
         const uint32_t address = window_offset + write_bank_;
-        if (address < vram_.size() && (map_mask_ >> (address & 3)) & 1) vram_[address] = value;
+        if (address < vram_.size() && (map_mask_ >> (address & 3)) & 1) vram_.set(address, value);
         return;
     }
     if (write_path_ == WritePath::Planar) {
         // All four planes of the offset as one word: the enabled ones take the byte.
         const uint32_t offset = window_offset + write_bank_;
         if (offset >= plane_size_) return;
-        uint8_t* planes = &vram_[offset * 4];
+        uint8_t* planes = vram_.writable(offset * 4, 4);
         uint32_t word;
         std::memcpy(&word, planes, 4);
         word = (word & ~plane_word_mask_) | (value * 0x01010101u & plane_word_mask_);
@@ -191,7 +193,7 @@ void Board::store_odd_even(uint32_t window_offset, uint8_t value) {
     const uint32_t offset = address >> 1;
     if (offset >= plane_size_) return;
     const unsigned planes = (address & 1 ? 0x0Au : 0x05u) & map_mask_;
-    uint8_t* cell = &vram_[offset * 4];
+    uint8_t* cell = vram_.writable(offset * 4, 4);
     for (unsigned p = 0; p < 4; ++p)
         if (planes & (1u << p)) cell[p] = value;
 }
@@ -221,7 +223,7 @@ void Board::vram_write_general(uint32_t window_offset, uint8_t value) {
         if (!(planes & (1u << p))) continue;
         const uint8_t latch = latch_[p];
         if (mode == 1) {
-            vram_[offset * 4 + p] = latch;
+            vram_.set(offset * 4 + p, latch);
             continue;
         }
         uint8_t data;
@@ -242,7 +244,7 @@ void Board::vram_write_general(uint32_t window_offset, uint8_t value) {
                 data ^= latch;
                 break;
         }
-        vram_[offset * 4 + p] = static_cast<uint8_t>((data & bit_mask) | (latch & ~bit_mask));
+        vram_.set(offset * 4 + p, static_cast<uint8_t>((data & bit_mask) | (latch & ~bit_mask)));
     }
 }
 

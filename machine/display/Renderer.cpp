@@ -127,7 +127,7 @@ std::vector<uint32_t> make_direct_table(int bpp) {
 
 // One row of a packed display: `s.width` pixels from byte address `a` (wrapping at the end of
 // video memory), through the DAC at 8 bits, as 5-6-5 / 5-5-5 words, or as blue-green-red bytes.
-void render_packed_row(const ZeroedBytes& vram, uint32_t a, const Scan& s,
+void render_packed_row(const TrackedBytes& vram, uint32_t a, const Scan& s,
                        const std::array<Rgb, 256>& dac, uint8_t* p) {
     const int bytes = s.bpp == 8 ? 1 : s.bpp == 24 ? 3 : 2;
     const size_t row_bytes = size_t(s.width) * bytes;

@@ -64,7 +64,7 @@ TEST(SetMode, LeavesTheScreenOnWhateverTheBiosDid) {
 TEST(SetMode, StartsFromAClearedScreen) {
     SimPc pc;
     auto& vram = pc.board().vram();
-    std::fill(vram.begin(), vram.end(), 0x5A);
+    vram.fill(0, vram.size(), 0x5A);
     SetMode(0x101);
     EXPECT_TRUE(std::all_of(vram.begin(), vram.end(), [](uint8_t b) { return b == 0; }));
     EXPECT_TRUE(geometry(pc.board()).graphics);

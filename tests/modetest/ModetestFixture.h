@@ -52,7 +52,7 @@ class ModetestTest : public ::testing::Test {
     }
 
     SimPc& pc() { return pc_; }
-    z7x::ZeroedBytes& vram() { return pc_.board().vram(); }
+    z7x::TrackedBytes& vram() { return pc_.board().vram(); }
     int mode() { return pc_.bios().current_mode(); }
 
     // Milliseconds of virtual time since midnight.

@@ -239,7 +239,7 @@ TEST_F(Patterns, HiColorSplitsAPixelAcrossTheBankBoundary) {
 }
 
 // The caption as MyShowString draws it in a cleared mode, lines 3 to 16, `bytes` per line.
-std::vector<uint8_t> CaptionArea(z7x::ZeroedBytes& vram, int delta) {
+std::vector<uint8_t> CaptionArea(const z7x::TrackedBytes& vram, int delta) {
     std::vector<uint8_t> area;
     for (int line = 3; line <= 16; line++)
         area.insert(area.end(), vram.begin() + line * delta, vram.begin() + (line + 1) * delta);
@@ -282,7 +282,7 @@ TEST_F(Patterns, TheMenuCaptionAsksForAKey) {
 TEST_F(Patterns, ABlankGlyphLeavesThePatternAlone) {
     SetMode(0x111);
     for (int line = 3; line <= 16; line++)
-        for (int x = 0; x < 32; x++) vram()[line * 1280 + x] = 0x55;
+        for (int x = 0; x < 32; x++) vram().set(line * 1280 + x, 0x55);
     unsigned char blank[] = " ";
     MyShowString(blank, 16, 1280);
     for (int line = 3; line <= 16; line++)

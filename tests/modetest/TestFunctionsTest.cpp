@@ -29,7 +29,7 @@ class AtEachKey : public MachineObserver {
     }
     std::vector<int> modes;
     std::vector<std::string> pages;
-    std::vector<z7x::ZeroedBytes> vram;
+    std::vector<z7x::TrackedBytes> vram;
 
   private:
     SimPc& pc_;
@@ -45,7 +45,7 @@ TEST_F(TestFunctions, AMenuRunOfMode12WaitsForOneKeyAndRestoresTheMenu) {
     EXPECT_EQ(mode(), 0x03);
     EXPECT_TRUE(MenuIntact());
     // Bar 15 on line 40, planes 0 to 3 all set.
-    const z7x::ZeroedBytes& v = keys.vram[0];
+    const z7x::TrackedBytes& v = keys.vram[0];
     for (int p = 0; p < 4; p++) EXPECT_EQ(v[4 * (40 * 80 + 8 + 60) + p], 0xFF);
 }
 

@@ -57,7 +57,7 @@ TEST(BiosModeSet, ClearsVideoMemoryUnlessAskedNotTo) {
                    Case{0x4F02, 0x8101, false}}) {
         SimPc pc;
         auto& vram = pc.board().vram();
-        std::fill(vram.begin(), vram.end(), 0xAA);
+        vram.fill(0, vram.size(), 0xAA);
         int10(c.ax, c.bx);
         bool zero = std::all_of(vram.begin(), vram.end(), [](uint8_t b) { return b == 0; });
         EXPECT_EQ(zero, c.cleared) << std::hex << c.ax << " " << c.bx;
@@ -152,7 +152,7 @@ TEST(BiosModeSet, VesaModesMustFitInTheMemoryPresent) {
           Case{4u << 20, 0x118, true}}) {
         SimPc pc([&](MachineConfig& m) { m.board.vram_bytes = c.vram; });
         auto& vram = pc.board().vram();
-        vram[4 * 5] = 'X';  // a character on the text page
+        vram.set(4 * 5, 'X');  // a character on the text page
         uint8_t cr13 = crtc(pc, 0x13);
         INTREGS r = int10(0x4F02, c.mode);
         EXPECT_EQ(r.ax, c.fits ? 0x004F : 0x014F) << std::hex << c.mode << " in " << c.vram;
@@ -654,7 +654,7 @@ TEST(BiosServices, VbeWindowControlMovesTheBanks) {
     // A byte written at A000h lands in bank 3; a read there comes from bank 5.
     MemWriteB(0xA000, 0x10, 0x5A);
     EXPECT_EQ(pc.board().vram()[3 * 0x10000 + 0x10], 0x5A);
-    pc.board().vram()[5 * 0x10000 + 0x20] = 0xA5;
+    pc.board().vram().set(5 * 0x10000 + 0x20, 0xA5);
     EXPECT_EQ(MemReadB(0xA000, 0x20), 0xA5);
     EXPECT_EQ(pc.board().reg(RegBlock::Gc, 0xFF), 0x00) << "protect register put back";
 }

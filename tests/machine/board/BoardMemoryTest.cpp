@@ -87,7 +87,7 @@ TEST(BoardMemory, ACopiedBoardWritesItsOwnMemory) {
 TEST(BoardMemory, ReadAndWriteBanksAreSeparateAndMemoryEndsAtItsSize) {
     Board board(config_for(512u << 10));
     packed_mode(board);
-    board.vram()[0x20005] = 0x77;
+    board.vram().set(0x20005, 0x77);
     set_banks(board, 0x83, 0x82);
     board.mem_write8(0xA0005, 0x11);
     EXPECT_EQ(board.vram()[0x30005], 0x11);
@@ -130,7 +130,7 @@ TEST(BoardMemory, PlanarWritesFollowTheMapMaskAndReadsTheReadMap) {
     EXPECT_EQ(board.vram()[byte + 1], 0x00);
     EXPECT_EQ(board.vram()[byte + 2], 0xC3);
     EXPECT_EQ(board.vram()[byte + 3], 0x00);
-    board.vram()[byte + 3] = 0x99;
+    board.vram().set(byte + 3, 0x99);
     for (uint8_t plane = 0; plane < 4; ++plane) {
         gc(board, 0x04, plane);
         EXPECT_EQ(board.mem_read8(0xA0010), board.vram()[byte + plane]) << int(plane);
@@ -160,7 +160,7 @@ TEST(BoardMemory, WriteModesWithLatchesSetResetRotateFunctionAndBitMask) {
     for (const Case& c : cases) {
         Board board(config_for());
         planar_mode(board);
-        for (int p = 0; p < 4; ++p) board.vram()[4 * 0x100 + p] = 0xF0;
+        for (int p = 0; p < 4; ++p) board.vram().set(4 * 0x100 + p, 0xF0);
         board.mem_read8(0xA0100);  // load the latches
         gc(board, 0x05, c.mode);
         gc(board, 0x00, c.set_reset);
@@ -179,7 +179,7 @@ TEST(BoardMemory, ReadMode1ComparesColours) {
     planar_mode(board);
     // Pixel colours along the byte: planes 0-3 bits.
     const std::array<uint8_t, 4> planes = {0xF0, 0xCC, 0xAA, 0x00};
-    for (int p = 0; p < 4; ++p) board.vram()[4 * 0x40 + p] = planes[p];
+    for (int p = 0; p < 4; ++p) board.vram().set(4 * 0x40 + p, planes[p]);
     gc(board, 0x05, 0x08);
     gc(board, 0x02, 0x07);  // colour 7
     gc(board, 0x07, 0x0F);
@@ -223,7 +223,7 @@ TEST(BoardMemory, OddEvenTextPageAndWindowChoice) {
 TEST(BoardMemory, PlainStoresFollowTheMapMaskInTextAndChain4) {
     for (uint8_t mask : {0x03, 0x01, 0x02, 0x0C, 0x0F, 0x00}) {
         Board board(config_for());  // mode 3 at power-on
-        std::fill(board.vram().begin(), board.vram().begin() + 64, 0x77);
+        board.vram().fill(0, 64, 0x77);
         seq(board, 0x02, mask);
         board.mem_write8(0xB8000 + 2 * 7, 'A');       // even: planes 0 and 2
         board.mem_write8(0xB8000 + 2 * 7 + 1, 0x1E);  // odd: planes 1 and 3

@@ -72,8 +72,8 @@ class DisplayTest : public testing::Test {
 TEST_F(DisplayTest, TextCellShowsItsGlyphInForegroundAndBackground) {
     text();
     identity_palette();
-    board_.vram()[0] = 'A';
-    board_.vram()[1] = 0x1E;  // yellow on blue
+    board_.vram().set(0, 'A');
+    board_.vram().set(1, 0x1E);  // yellow on blue
     const TextPage page = text_page(board_);
     ASSERT_EQ(page.cols, 80);
     ASSERT_EQ(page.rows, 25);
@@ -115,8 +115,8 @@ TEST_F(DisplayTest, TextAttributesAsVgaShowsThem) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         attr(0x10, c.attr10);
-        board_.vram()[0] = c.ch;
-        board_.vram()[1] = c.at;
+        board_.vram().set(0, c.ch);
+        board_.vram().set(1, c.at);
         EXPECT_EQ(pixel(render(board_), c.dot, c.line), dac8(c.dac));
     }
 }
@@ -136,7 +136,7 @@ TEST_F(DisplayTest, FortyColumnsMonochromeAndStartAddress) {
     EXPECT_EQ(render_monitor(board_).width, 50 * 9 * 2);
 
     // Start address 80 shows cell 80 in the top left corner.
-    board_.vram()[4 * 80] = 'Z';
+    board_.vram().set(4 * 80, 'Z');
     board_.set_reg(RegBlock::Crtc, 0x0D, 80);
     EXPECT_EQ(text_page(board_).chars[0], 'Z');
 
@@ -162,10 +162,10 @@ TEST_F(DisplayTest, MonochromeUnderline) {
     board_.set_reg(RegBlock::Crtc, 0x09, 0x0D);
     board_.set_reg(RegBlock::Crtc, 0x12, 0x5D);
     board_.set_reg(RegBlock::Crtc, 0x14, 0x0D);
-    board_.vram()[0] = ' ';
-    board_.vram()[1] = 0x01;  // underlined
-    board_.vram()[4] = ' ';
-    board_.vram()[5] = 0x07;  // normal
+    board_.vram().set(0, ' ');
+    board_.vram().set(1, 0x01);  // underlined
+    board_.vram().set(4, ' ');
+    board_.vram().set(5, 0x07);  // normal
     const Image img = render(board_);
     EXPECT_EQ(img.height, 350);
     EXPECT_EQ(pixel(img, 3, 13), dac8(0x08));
@@ -179,8 +179,8 @@ TEST_F(DisplayTest, PlanarPixelThroughPaletteAndPlaneEnable) {
     attr(5, 0x3A);  // colour 5 shows DAC entry 3Ah
     // Pixel 9 of line 2: plane offset 2 * 80 + 1, bit 6; colour 5 = planes 0 and 2.
     const uint32_t o = 2 * 80 + 1;
-    board_.vram()[4 * o + 0] = 0x40;
-    board_.vram()[4 * o + 2] = 0x40;
+    board_.vram().set(4 * o + 0, 0x40);
+    board_.vram().set(4 * o + 2, 0x40);
     Image img = render(board_);
     ASSERT_EQ(img.width, 640);
     ASSERT_EQ(img.height, 480);
@@ -209,7 +209,7 @@ TEST_F(DisplayTest, CgaFourColoursInterleaveOddLines) {
     const uint8_t pal[4] = {0x00, 0x13, 0x15, 0x17};
     for (unsigned i = 0; i < 4; ++i) attr(i, pal[i]);
     // CPU byte B800:2001 (line 1, pixels 4-7) is plane 1 at offset 1000h.
-    board_.vram()[4 * 0x1000 + 1] = 0x1B;  // colours 0, 1, 2, 3
+    board_.vram().set(4 * 0x1000 + 1, 0x1B);  // colours 0, 1, 2, 3
     const Image img = render(board_);
     ASSERT_EQ(img.width, 320);
     ASSERT_EQ(img.height, 200);
@@ -228,7 +228,7 @@ TEST_F(DisplayTest, Chain4PixelWithLineDoublingAndPixelMask) {
     identity_palette();
     gc(0x05, 0x40);
     board_.dac()[0x9C] = {0x3F, 0x20, 0x00};
-    board_.vram()[5 * 320 + 7] = 0x9C;
+    board_.vram().set(5 * 320 + 7, 0x9C);
     Image img = render(board_);
     ASSERT_EQ(img.width, 320);
     ASSERT_EQ(img.height, 200);
@@ -261,9 +261,9 @@ TEST_F(DisplayTest, HiColourPixelsPerDacFormat) {
         attr(0x10, 0x01);
         gc(0x0F, 0x01);
         const int bytes = m.bpp == 24 ? 3 : 2;
-        std::fill(board_.vram().begin(), board_.vram().end(), 0);
+        board_.vram().fill(0, board_.vram().size(), 0);
         const size_t at = size_t(3) * m.pitch + size_t(5) * bytes;  // pixel (5, 3)
-        for (int i = 0; i < bytes; ++i) board_.vram()[at + i] = c.bytes[size_t(i)];
+        for (int i = 0; i < bytes; ++i) board_.vram().set(at + i, c.bytes[size_t(i)]);
         const Image img = render(board_);
         ASSERT_EQ(img.width, 640);
         ASSERT_EQ(img.height, 480);
@@ -275,8 +275,8 @@ TEST_F(DisplayTest, HiColourPixelsPerDacFormat) {
 
 TEST_F(DisplayTest, ScreenOffShowsBlack) {
     text();
-    board_.vram()[0] = 0xDB;
-    board_.vram()[1] = 0x0F;
+    board_.vram().set(0, 0xDB);
+    board_.vram().set(1, 0x0F);
     seq(0x01, 0x20);
     EXPECT_EQ(pixel(render(board_), 1, 1), (Rgb{0, 0, 0}));
 }
@@ -298,7 +298,7 @@ TEST_F(DisplayTest, MonitorViewPlacesThePictureBySyncPositions) {
     board_.dac()[1] = {0, 0, 0x2A};
     board_.dac()[2] = {0x3F, 0x3F, 0x3F};
     // Colour 2 in the whole first plane-1 byte column: pixels 0-7 of every line.
-    for (int y = 0; y < 480; ++y) board_.vram()[4 * (y * 80) + 1] = 0xFF;
+    for (int y = 0; y < 480; ++y) board_.vram().set(4 * (y * 80) + 1, 0xFF);
     const Rgb white = dac8(2);
 
     Image img = render_monitor(board_);
