@@ -319,12 +319,13 @@ void VideoBios::load_text_font(const ModeInfo& info) {
     const uint8_t* font = Board::font_data(info.char_height);
     if (!font) return;
     auto& vram = machine_.board().vram();
+    constexpr size_t kBytes = 4 * 256 * 32;  // plane 2 of the first 8 K offsets
+    if (vram.size() < kBytes) return;
+    uint8_t* bytes = vram.writable(0, kBytes);
     for (int c = 0; c < 256; ++c)
-        for (int line = 0; line < 32; ++line) {
-            size_t byte = 4 * static_cast<size_t>(c * 32 + line) + 2;
-            if (byte < vram.size())
-                vram.set(byte, line < info.char_height ? font[c * info.char_height + line] : 0);
-        }
+        for (int line = 0; line < 32; ++line)
+            bytes[4 * (c * 32 + line) + 2] =
+                line < info.char_height ? font[c * info.char_height + line] : 0;
 }
 
 void VideoBios::write_bda(const ModeInfo& info, bool cleared) {

@@ -58,9 +58,10 @@ void Board::vga_power_on() {
         dac_[i] = {level(2, 5), level(1, 4), level(0, 3)};
     }
     const uint8_t* font = font_data(16);
+    uint8_t* plane_bytes = vram_.writable(0, 4 * 256 * 32);
     for (unsigned c = 0; c < 256; ++c)
         for (unsigned row = 0; row < 16; ++row)
-            vram_.set(4 * (c * 32 + row) + 2, font[c * 16 + row]);
+            plane_bytes[4 * (c * 32 + row) + 2] = font[c * 16 + row];
 }
 
 void Board::apply_faults(const BoardConfig& config) {

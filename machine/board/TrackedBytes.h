@@ -90,8 +90,8 @@ class TrackedBytes {
     void mark(size_t i) { pages_[i >> 18] |= uint64_t{1} << ((i >> kPageShift) & 63); }
     void mark_range(size_t at, size_t count) {
         if (count == 0) return;
-        const size_t last = (at + count - 1) >> kPageShift;
-        for (size_t page = at >> kPageShift; page <= last; ++page)
+        const size_t first = at >> kPageShift, last = (at + count - 1) >> kPageShift;
+        for (size_t page = first; page <= last; ++page)
             pages_[page >> 6] |= uint64_t{1} << (page & 63);
     }
     // `f(at, count)` for each run of consecutive marked pages, cut at the block's end.
@@ -100,6 +100,10 @@ class TrackedBytes {
         const size_t pages = page_count();
         size_t page = 0;
         while (page < pages) {
+            if (pages_[page >> 6] >> (page & 63) == 0) {  // nothing marked in the rest of the word
+                page = (page | 63) + 1;
+                continue;
+            }
             if (!((pages_[page >> 6] >> (page & 63)) & 1)) {
                 ++page;
                 continue;
