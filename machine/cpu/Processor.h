@@ -24,7 +24,7 @@ class Processor {
         // whose stores cost a third of a store to plain memory in this engine and whose loads
         // cost twice as much; the rest is plain memory. A page executed from becomes plain.
         // The faster for Z7X.EXE once its string moves are done whole (AUTOTEST of a Z7730
-        // with 4 MB: 0.47 s against 0.57 s of CPU time, medians of seven).
+        // with 4 MB: 1.87 G against 2.52 G host instructions of the whole process).
         DataByCallbacks,
     };
 
