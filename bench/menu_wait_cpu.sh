@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The processor time z7x uses while the main menu waits 10 s for a key, in a tmux pane of
 # 80 x 25 (read from /proc/PID/schedstat, in microseconds). Needs tmux.
-# Usage: bench/menu_wait_cpu.sh [Z7X-BINARY] [SECONDS]   (defaults: build/z7x, 10)
+# Usage: bench/menu_wait_cpu.sh [Z7X-BINARY|BUILD-FOLDER] [SECONDS]   (defaults: build/z7x, 10)
 set -euo pipefail
 binary="$(realpath "${1:-$(dirname "$0")/../build/z7x}")"
+[ -d "$binary" ] && binary="$binary/z7x"  # the build folder, as the other benches take it
+[ -x "$binary" ] || { echo "menu_wait_cpu.sh: no z7x binary at $binary (build it first)" >&2; exit 2; }
 seconds="${2:-10}"
 socket="z7x-wait-$$"
 drive="$(mktemp -d)"
