@@ -1,8 +1,8 @@
-// Where the processor watches an image for instructions it must see (CLI, STI, REP MOVS and
-// STOS): the addresses where such an instruction may begin, as at most a fixed number of
-// address ranges, so that an image made of nothing but those bytes costs no more hooks than a
-// program with a few of them. A hook over a range fires for every instruction or block that
-// begins in it; the hook looks at the bytes there.
+// Where the processor watches an image for instructions it must see (CLI and STI): the
+// addresses where such an instruction may begin, as at most a fixed number of address ranges,
+// so that an image made of nothing but those bytes costs no more hooks than a program with a
+// few of them. A code hook over a range fires for every instruction that begins in it; the
+// hook looks at the bytes there. (The string sites share one block hook and a table instead.)
 #pragma once
 
 #include <cstddef>
