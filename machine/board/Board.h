@@ -161,6 +161,7 @@ class Board {
     void vram_write(uint32_t offset, uint8_t value);
     void vram_write_general(uint32_t offset, uint8_t value);
     void store_odd_even(uint32_t window_offset, uint8_t value);  // a plain odd/even store
+    void store_plain_run(uint32_t window_offset, const uint8_t* bytes, size_t count);
     uint8_t fault_mask(uint32_t byte) const;
 
     ChipModel chip_;

@@ -58,6 +58,11 @@ class TrackedBytes {
         mark_range(at, count);
         return bytes_.data() + at;
     }
+    // The four bytes at `at`, a multiple of 4 (so they share one page), to store into now.
+    uint8_t* writable_cell(size_t at) {
+        mark(at);
+        return bytes_.data() + at;
+    }
     void fill(size_t at, size_t count, uint8_t value) {
         if (value != 0 || count == 0)
             std::memset(writable(at, count), value, count);

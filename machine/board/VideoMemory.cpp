@@ -97,10 +97,9 @@ void Board::mem_write_block(uint32_t linear, const uint8_t* bytes, size_t count)
         std::memcpy(direct_.base + offset, bytes, count);
         return;
     }
-    if (write_path_ == WritePath::OddEven && offset < window_size_ &&
-        count <= window_size_ - offset) {
-        for (size_t i = 0; i < count; ++i)
-            store_odd_even(offset + static_cast<uint32_t>(i), bytes[i]);
+    if ((write_path_ == WritePath::Planar || write_path_ == WritePath::OddEven) &&
+        offset < window_size_ && count <= window_size_ - offset) {
+        store_plain_run(offset, bytes, count);
         return;
     }
     for (size_t i = 0; i < count; ++i) mem_write8(linear + static_cast<uint32_t>(i), bytes[i]);
@@ -173,7 +172,7 @@ void Board::vram_write(uint32_t window_offset, uint8_t value) {
         // All four planes of the offset as one word: the enabled ones take the byte.
         const uint32_t offset = window_offset + write_bank_;
         if (offset >= plane_size_) return;
-        uint8_t* planes = vram_.writable(offset * 4, 4);
+        uint8_t* planes = vram_.writable_cell(size_t{offset} * 4);
         uint32_t word;
         std::memcpy(&word, planes, 4);
         word = (word & ~plane_word_mask_) | (value * 0x01010101u & plane_word_mask_);
@@ -187,13 +186,39 @@ void Board::vram_write(uint32_t window_offset, uint8_t value) {
     vram_write_general(window_offset, value);
 }
 
+// The bytes of one block store in a planar or odd/even mode: the cells they reach form one run
+// (the store stops at the end of memory), marked once, then each byte goes in as one word with
+// the planes its address and the map mask enable.
+void Board::store_plain_run(uint32_t window_offset, const uint8_t* bytes, size_t count) {
+    const bool odd_even = write_path_ == WritePath::OddEven;
+    const uint32_t address = window_offset + write_bank_;
+    const uint32_t first = odd_even ? address >> 1 : address;
+    if (count == 0 || first >= plane_size_) return;
+    const uint32_t end_address = address + static_cast<uint32_t>(count);
+    const uint32_t end = std::min(plane_size_, odd_even ? (end_address + 1) >> 1 : end_address);
+    uint8_t* cells = vram_.writable(size_t{first} * 4, size_t{end - first} * 4);
+    const uint32_t even_mask = odd_even ? plane_word_mask_ & 0x00FF00FFu : plane_word_mask_;
+    const uint32_t odd_mask = odd_even ? plane_word_mask_ & 0xFF00FF00u : plane_word_mask_;
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t at = address + static_cast<uint32_t>(i);
+        const uint32_t cell = odd_even ? at >> 1 : at;
+        if (cell >= end) return;
+        const uint32_t mask = at & 1 ? odd_mask : even_mask;
+        uint8_t* planes = cells + size_t{cell - first} * 4;
+        uint32_t word;
+        std::memcpy(&word, planes, 4);
+        word = (word & ~mask) | (bytes[i] * 0x01010101u & mask);
+        std::memcpy(planes, &word, 4);
+    }
+}
+
 void Board::store_odd_even(uint32_t window_offset, uint8_t value) {
     // Text: an even byte into planes 0 and 2, an odd one into 1 and 3, as the mask allows.
     const uint32_t address = window_offset + write_bank_;
     const uint32_t offset = address >> 1;
     if (offset >= plane_size_) return;
     const unsigned planes = (address & 1 ? 0x0Au : 0x05u) & map_mask_;
-    uint8_t* cell = vram_.writable(offset * 4, 4);
+    uint8_t* cell = vram_.writable_cell(size_t{offset} * 4);
     for (unsigned p = 0; p < 4; ++p)
         if (planes & (1u << p)) cell[p] = value;
 }

@@ -271,6 +271,45 @@ TEST(BoardMemory, TextBlocksAreSingleBytesOneAfterAnother) {
     }
 }
 
+// A block in a planar or odd/even mode is what as many single bytes are, through the banks and
+// up to and past the end of memory: the same bytes stored and the same pages marked for the
+// next clear.
+TEST(BoardMemory, PlanarAndOddEvenBlocksAreSingleBytesOneAfterAnother) {
+    struct Case {
+        const char* name;
+        bool planar;
+        uint8_t map_mask, bank;
+        uint32_t offset, count;
+    };
+    const Case cases[] = {
+        {"planar, every plane", true, 0x0F, 0x80, 0x0FF0, 0x40},
+        {"planar, planes 0 and 2, across the end", true, 0x05, 0x83, 0xFFE1, 0x40},
+        {"planar, no plane", true, 0x00, 0x81, 0x0100, 0x20},
+        {"odd/even from an odd byte", false, 0x0F, 0x80, 0x1FFF, 0x2003},
+        {"odd/even, planes 1 and 3, across the end", false, 0x0A, 0x87, 0xFFF1, 0x30},
+        {"odd/even, nothing", false, 0x0F, 0x80, 0x0011, 0},
+    };
+    for (const Case& c : cases) {
+        Board block(config_for());
+        if (c.planar)
+            planar_mode(block);
+        else
+            gc(block, 0x06, 0x06);  // text through the 64 KB window at A0000h
+        block.vram().zero();
+        seq(block, 0x02, c.map_mask);
+        set_banks(block, c.bank, c.bank);
+        Board single = block;
+        std::vector<uint8_t> bytes(c.count);
+        for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 29 + 3);
+        block.mem_write_block(0xA0000 + c.offset, bytes.data(), bytes.size());
+        for (size_t i = 0; i < bytes.size(); ++i)
+            single.mem_write8(0xA0000 + c.offset + static_cast<uint32_t>(i), bytes[i]);
+        EXPECT_EQ(block.vram(), single.vram()) << c.name;
+        for (size_t at = 0; at < block.vram().size(); at += z7x::TrackedBytes::kPageSize)
+            EXPECT_EQ(block.vram().marked(at), single.vram().marked(at)) << c.name << " " << at;
+    }
+}
+
 TEST(BoardMemory, ExtendedPackedModeIsLinearWithoutChain4) {
     Board board(config_for());
     planar_mode(board);
