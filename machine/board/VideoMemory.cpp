@@ -21,6 +21,16 @@ uint8_t rotate_right(uint8_t value, unsigned count) {
     return static_cast<uint8_t>((value >> count) | (value << ((8 - count) & 7)));
 }
 
+// A map mask as the byte lanes of a four-plane word: memory byte 4o + p is byte p of the word
+// at 4o (little-endian host order).
+constexpr auto kPlaneWordMask = [] {
+    std::array<uint32_t, 16> lanes{};
+    for (unsigned mask = 0; mask < 16; ++mask)
+        for (unsigned p = 0; p < 4; ++p)
+            if (mask & (1u << p)) lanes[mask] |= 0xFFu << (8 * p);
+    return lanes;
+}();
+
 uint8_t expand(unsigned bit) {
     return bit ? 0xFF : 0x00;
 }
@@ -59,10 +69,7 @@ void Board::update_memory_map() {
 
 void Board::update_map_mask() {
     map_mask_ = seq::Planes::get(seq_.get(seq::kMapMask));
-    // Memory byte 4o + p is byte p of the word at 4o (little-endian host order).
-    plane_word_mask_ = 0;
-    for (unsigned p = 0; p < 4; ++p)
-        if (map_mask_ & (1u << p)) plane_word_mask_ |= 0xFFu << (8 * p);
+    plane_word_mask_ = kPlaneWordMask[map_mask_];
     direct_.base = nullptr;
     direct_.limit = 0;
     if (write_path_ == WritePath::Linear && map_mask_ == 0x0F && write_bank_ < vram_.size()) {
@@ -197,18 +204,24 @@ void Board::store_plain_run(uint32_t window_offset, const uint8_t* bytes, size_t
     const uint32_t end_address = address + static_cast<uint32_t>(count);
     const uint32_t end = std::min(plane_size_, odd_even ? (end_address + 1) >> 1 : end_address);
     uint8_t* cells = vram_.writable(size_t{first} * 4, size_t{end - first} * 4);
-    const uint32_t even_mask = odd_even ? plane_word_mask_ & 0x00FF00FFu : plane_word_mask_;
-    const uint32_t odd_mask = odd_even ? plane_word_mask_ & 0xFF00FF00u : plane_word_mask_;
-    for (size_t i = 0; i < count; ++i) {
-        const uint32_t at = address + static_cast<uint32_t>(i);
-        const uint32_t cell = odd_even ? at >> 1 : at;
-        if (cell >= end) return;
-        const uint32_t mask = at & 1 ? odd_mask : even_mask;
-        uint8_t* planes = cells + size_t{cell - first} * 4;
+    const auto store = [](uint8_t* planes, uint8_t value, uint32_t mask) {
         uint32_t word;
         std::memcpy(&word, planes, 4);
-        word = (word & ~mask) | (bytes[i] * 0x01010101u & mask);
+        word = (word & ~mask) | (value * 0x01010101u & mask);
         std::memcpy(planes, &word, 4);
+    };
+    if (!odd_even) {
+        const size_t stored = std::min<size_t>(count, end - first);
+        for (size_t i = 0; i < stored; ++i) store(cells + 4 * i, bytes[i], plane_word_mask_);
+        return;
+    }
+    // Odd/even: an even address takes planes 0 and 2 of its cell, an odd one 1 and 3.
+    const uint32_t even_mask = plane_word_mask_ & 0x00FF00FFu;
+    const uint32_t odd_mask = plane_word_mask_ & 0xFF00FF00u;
+    const size_t stored = std::min<size_t>(count, size_t{end} * 2 - address);
+    for (size_t i = 0; i < stored; ++i) {
+        const uint32_t at = address + static_cast<uint32_t>(i);
+        store(cells + size_t{(at >> 1) - first} * 4, bytes[i], at & 1 ? odd_mask : even_mask);
     }
 }
 
