@@ -5,6 +5,7 @@
 #include "machine/board/Board.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "machine/board/RegisterBits.h"
@@ -143,30 +144,38 @@ constexpr PortGroup kPortMap[] = {
 
 constexpr uint16_t kVgaFirst = 0x3B0, kVgaLast = 0x3DF;
 
-// The map as one entry per port of the VGA range (null: not decoded), for a lookup per access.
+// What one port of the VGA range does, for a lookup per access.
+struct PortEntry {
+    bool decoded = false;
+    bool moves = false;  // answers at 3Bxh or 3Dxh, as Miscellaneous Output bit 0 selects
+    PortUnit read = PortUnit::Nothing, write = PortUnit::Nothing;
+};
+
+// The map as one entry per port of the VGA range.
 struct PortTable {
-    const PortGroup* group[kVgaLast - kVgaFirst + 1] = {};
+    PortEntry entry[kVgaLast - kVgaFirst + 1] = {};
     constexpr PortTable() {
         for (const PortGroup& g : kPortMap)
-            for (unsigned port = g.first; port <= g.last; ++port) group[port - kVgaFirst] = &g;
+            for (unsigned port = g.first; port <= g.last; ++port)
+                entry[port - kVgaFirst] = {
+                    true, g.read == PortUnit::Crtc || g.read == PortUnit::Status, g.read, g.write};
     }
 };
 constexpr PortTable kPorts;
 
-const PortGroup* port_group(uint16_t port) {
-    return port >= kVgaFirst && port <= kVgaLast ? kPorts.group[port - kVgaFirst] : nullptr;
-}
-
-bool moves_with_io_address(const PortGroup& g) {
-    return g.read == PortUnit::Crtc || g.read == PortUnit::Status;
+// The entry of `port`: not decoded outside the VGA range.
+const PortEntry& port_entry(uint16_t port) {
+    static constexpr PortEntry kOutside{};
+    const unsigned at = port - kVgaFirst;
+    return at < std::size(kPorts.entry) ? kPorts.entry[at] : kOutside;
 }
 
 }  // namespace
 
 uint8_t Board::in8(uint16_t port) {
-    if (const PortGroup* g = port_group(port)) {
-        if (moves_with_io_address(*g) && !answers_at(port)) return 0xFF;
-        switch (g->read) {
+    if (const PortEntry& e = port_entry(port); e.decoded) {
+        if (e.moves && !answers_at(port)) return 0xFF;
+        switch (e.read) {
             case PortUnit::Attr:
                 return attr_in(port);
             case PortUnit::Seq:
@@ -195,10 +204,10 @@ uint8_t Board::in8(uint16_t port) {
 }
 
 void Board::out8(uint16_t port, uint8_t value) {
-    const PortGroup* g = port_group(port);
+    const PortEntry& e = port_entry(port);
     // Byte writes to the graphics engine's word ports have no effect.
-    if (!g || (moves_with_io_address(*g) && !answers_at(port))) return;
-    switch (g->write) {
+    if (!e.decoded || (e.moves && !answers_at(port))) return;
+    switch (e.write) {
         case PortUnit::Attr:
             attr_out(port, value);
             return;
@@ -242,7 +251,7 @@ void Board::out16(uint16_t port, uint16_t value) {
 }
 
 bool Board::decodes_port(uint16_t port) const {
-    return port_group(port) != nullptr || is_ge_port(port);
+    return port_entry(port).decoded || is_ge_port(port);
 }
 
 // ---- Raw view --------------------------------------------------------------------------------

@@ -49,15 +49,16 @@ class RegisterFile {
         return out;
     }
 
-    // Raw view: what the register holds, no lock, no fault.
-    uint8_t get(unsigned index) const { return has(index) ? value_[index] : 0; }
+    // Raw view: what the register holds, no lock, no fault. An index the block does not have
+    // holds 0 and has no bit that exists, so the hot paths below need not look it up.
+    uint8_t get(unsigned index) const { return index < 256 ? value_[index] : 0; }
     void set(unsigned index, uint8_t value) {
         if (has(index)) value_[index] = value & def_[index].implemented;
     }
 
     // CPU write of the bits in `writable` (the caller removes what a closed lock protects).
     void write(unsigned index, uint8_t value, uint8_t writable = 0xFF) {
-        if (!has(index)) return;
+        if (index >= 256) return;
         const uint8_t bits = writable & def_[index].implemented & ~def_[index].read_only;
         value_[index] = (value_[index] & ~bits) | (value & bits);
     }
