@@ -124,21 +124,24 @@ void Board::mem_read_block(uint32_t linear, uint8_t* bytes, size_t count) {
     if (odd_even_read_ && !chain4_ && !gc::ReadMode::test(gc_.get(gc::kMode)) &&
         offset < window_size_ && count <= window_size_ - offset) {
         const unsigned high = gc::ReadPlane::get(gc_.get(gc::kReadMap)) & 2;
-        uint32_t last = plane_size_;
-        for (size_t i = 0; i < count; ++i) {
-            const uint32_t address = offset + static_cast<uint32_t>(i) + read_bank_;
-            const uint32_t at = address >> 1;
-            if (at >= plane_size_) {
-                bytes[i] = 0xFF;
-                continue;
-            }
-            const uint32_t byte = at * 4 + (high | (address & 1));
-            bytes[i] = vram_[byte] ^ fault_mask(byte);
-            last = at;
+        // The bytes up to the end of memory, then FFh for the rest.
+        const uint32_t address = offset + read_bank_, end = plane_size_ * 2;
+        const size_t answered = address < end ? std::min<size_t>(count, end - address) : 0;
+        for (size_t i = 0; i < answered; ++i) {
+            const uint32_t at = address + static_cast<uint32_t>(i);
+            bytes[i] = vram_[size_t{at >> 1} * 4 + (high | (at & 1))];
         }
-        if (last < plane_size_)
+        if (vram_fault_segments_ != 0)
+            for (size_t i = 0; i < answered; ++i) {
+                const uint32_t at = address + static_cast<uint32_t>(i);
+                bytes[i] ^= fault_mask((at >> 1) * 4 + (high | (at & 1)));
+            }
+        std::fill(bytes + answered, bytes + count, uint8_t{0xFF});
+        if (answered > 0) {
+            const uint32_t last = (address + static_cast<uint32_t>(answered) - 1) >> 1;
             for (unsigned p = 0; p < 4; ++p)
                 latch_[p] = vram_[last * 4 + p] ^ fault_mask(last * 4 + p);
+        }
         return;
     }
     for (size_t i = 0; i < count; ++i) bytes[i] = mem_read8(linear + static_cast<uint32_t>(i));

@@ -272,8 +272,8 @@ TEST(BoardMemory, TextBlocksAreSingleBytesOneAfterAnother) {
 }
 
 // A block in a planar or odd/even mode is what as many single bytes are, through the banks and
-// up to and past the end of memory: the same bytes stored and the same pages marked for the
-// next clear.
+// up to and past the end of memory: the same bytes stored, the same pages marked for the next
+// clear, the same bytes loaded.
 TEST(BoardMemory, PlanarAndOddEvenBlocksAreSingleBytesOneAfterAnother) {
     struct Case {
         const char* name;
@@ -291,10 +291,11 @@ TEST(BoardMemory, PlanarAndOddEvenBlocksAreSingleBytesOneAfterAnother) {
     };
     for (const Case& c : cases) {
         Board block(config_for());
+        // The 128 KB window at A0000h, so that a block reaches past the end of memory.
         if (c.planar)
-            planar_mode(block);
+            planar_mode(block), gc(block, 0x06, 0x01);
         else
-            gc(block, 0x06, 0x06);  // text through the 64 KB window at A0000h
+            gc(block, 0x06, 0x02);
         block.vram().zero();
         seq(block, 0x02, c.map_mask);
         set_banks(block, c.bank, c.bank);
@@ -307,6 +308,17 @@ TEST(BoardMemory, PlanarAndOddEvenBlocksAreSingleBytesOneAfterAnother) {
         EXPECT_EQ(block.vram(), single.vram()) << c.name;
         for (size_t at = 0; at < block.vram().size(); at += z7x::TrackedBytes::kPageSize)
             EXPECT_EQ(block.vram().marked(at), single.vram().marked(at)) << c.name << " " << at;
+        // Read back the same way, from the other half of the planes; the latches end alike
+        // (seen through a write-mode-1 store).
+        gc(block, 0x04, 0x03), gc(single, 0x04, 0x03);
+        std::vector<uint8_t> from_block(c.count), from_single(c.count);
+        block.mem_read_block(0xA0000 + c.offset, from_block.data(), from_block.size());
+        for (size_t i = 0; i < from_single.size(); ++i)
+            from_single[i] = single.mem_read8(0xA0000 + c.offset + static_cast<uint32_t>(i));
+        EXPECT_EQ(from_block, from_single) << c.name;
+        gc(block, 0x05, 0x11), gc(single, 0x05, 0x11);
+        block.mem_write8(0xA0000, 0), single.mem_write8(0xA0000, 0);
+        EXPECT_EQ(block.vram(), single.vram()) << c.name;
     }
 }
 
