@@ -218,14 +218,22 @@ void Board::store_plain_run(uint32_t window_offset, const uint8_t* bytes, size_t
         for (size_t i = 0; i < stored; ++i) store(cells + 4 * i, bytes[i], plane_word_mask_);
         return;
     }
-    // Odd/even: an even address takes planes 0 and 2 of its cell, an odd one 1 and 3.
+    // Odd/even: an even address takes planes 0 and 2 of its cell, an odd one 1 and 3; a pair
+    // from an even address fills one cell.
     const uint32_t even_mask = plane_word_mask_ & 0x00FF00FFu;
     const uint32_t odd_mask = plane_word_mask_ & 0xFF00FF00u;
     const size_t stored = std::min<size_t>(count, size_t{end} * 2 - address);
-    for (size_t i = 0; i < stored; ++i) {
-        const uint32_t at = address + static_cast<uint32_t>(i);
-        store(cells + size_t{(at >> 1) - first} * 4, bytes[i], at & 1 ? odd_mask : even_mask);
+    uint8_t* cell = cells;
+    size_t i = 0;
+    if (address & 1) store(cell, bytes[i++], odd_mask), cell += 4;
+    for (; i + 1 < stored; i += 2, cell += 4) {
+        uint32_t word;
+        std::memcpy(&word, cell, 4);
+        const uint32_t pair = bytes[i] * 0x00010001u | bytes[i + 1] * 0x01000100u;
+        word = (word & ~plane_word_mask_) | (pair & plane_word_mask_);
+        std::memcpy(cell, &word, 4);
     }
+    if (i < stored) store(cell, bytes[i], even_mask);
 }
 
 void Board::store_odd_even(uint32_t window_offset, uint8_t value) {
