@@ -95,8 +95,6 @@ class VideoBios {
     void teletype(uint8_t ch, uint8_t colour);
     // AH=06h (up) / 07h (down): `lines` 0 clears the window.
     void scroll(bool up, int lines, uint8_t attr, int top, int left, int bottom, int right);
-    // Blanks the whole screen (text: blanks in `attr`; graphics: colour 0), cursor home.
-    void clear_screen(uint8_t attr);
     // Reads the character and attribute of a text cell (AH=08h).
     uint16_t read_cell(int page, int row, int col);
 

@@ -515,14 +515,4 @@ void VideoBios::teletype(uint8_t ch, uint8_t colour) {
     set_cursor(page, row, col);
 }
 
-void VideoBios::clear_screen(uint8_t attr) {
-    int page = mode_.graphics() ? 0 : active_page();
-    if (mode_.graphics()) {
-        machine_.board().vram().zero();
-    } else {
-        fill_cells(0, 0, mode_.rows - 1, mode_.cols - 1, attr, page);
-    }
-    set_cursor(page, 0, 0);
-}
-
 }  // namespace z7x
