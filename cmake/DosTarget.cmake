@@ -75,8 +75,9 @@ endif()
 #
 # -O2 everywhere saves 1.6% more guest instructions for 14 KB more code (10 KB of the 64 KB code
 # segment left, and 14 KB more of the user's conventional memory taken); these five files get
-# most of its gain for 2 KB and leave 24 KB for the program to grow. (The host figures also move with where the code lands: which
-# hot loops share a page or an engine hook range with other code.)
+# most of its gain for 2 KB and leave 24 KB for the program to grow. (The host figures also
+# move with where the code lands: which hot loops share a page or an engine hook range with
+# other code.)
 set(Z7X_DOS_OPTIMIZE -Os)
 set(Z7X_DOS_SPEED_SOURCES
   ${CMAKE_SOURCE_DIR}/src/modetest/PATTERNS.cpp ${CMAKE_SOURCE_DIR}/src/platform/dos/PlatformDos.cpp

@@ -21,8 +21,9 @@ class Processor {
         // processor executes from it. Every store to plain memory takes this engine's slow path.
         AllPlain,
         // An .EXE's data segment (stack, variables, heap) is one region of access callbacks,
-        // whose stores cost a third of a store to plain memory in this engine and whose loads
-        // cost twice as much; the rest is plain memory. A page executed from becomes plain.
+        // whose stores cost less than half a store to plain memory in this engine and whose
+        // loads cost as much as its stores (a word-store loop: 660 host instructions an
+        // iteration against 1,480); the rest is plain memory. A page executed from becomes plain.
         // The faster for Z7X.EXE once its string moves are done whole (AUTOTEST of a Z7730
         // with 4 MB: 1.87 G against 2.52 G host instructions of the whole process).
         DataByCallbacks,
